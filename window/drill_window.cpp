@@ -1,0 +1,246 @@
+#include "window/drill_window.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPixmap>
+#include <QTimer>
+
+namespace drill {
+
+namespace {
+
+// The window's geometry is laid out in twips, 15 to a pixel at 96 dots per inch. Qt scales
+// these logical pixels on high-DPI screens.
+constexpr int twipsPerPixel = 15;
+constexpr int px(int twips) {
+    return twips / twipsPerPixel;
+}
+constexpr QRect twipsRect(int left, int top, int width, int height) {
+    return {px(left), px(top), px(width), px(height)};
+}
+// Point sizes at 96 dots per inch, as pixel sizes so the text keeps its place in the layout.
+constexpr int pointsToPixels(double points) {
+    return static_cast<int>(points * 96 / 72 + 0.5);
+}
+
+const QColor lightGreen(0xC0, 0xFF, 0xC0);
+const QColor yellow(0xFF, 0xFF, 0x80);
+const QColor red(0xFF, 0x00, 0x00);
+
+QFont gothic(double points) {
+    // The drill was drawn for "ＭＳ ゴシック"; IPAGothic, which Debian ships, has the same
+    // fixed-pitch Japanese Gothic shapes.
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pointsToPixels(points));
+    font.setBold(true);
+    return font;
+}
+
+void paint(QWidget* widget, const QColor& background, const QColor& text = QColor()) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, background);
+    if (text.isValid()) palette.setColor(QPalette::WindowText, text);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, QRect geometry, Qt::Alignment alignment) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    paint(label, yellow);
+    label->setFont(gothic(24));
+    return label;
+}
+
+QLabel* makePicture(QWidget* parent, const char* name, QPoint place, const QString& resource) {
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QLatin1String(name));
+    const QPixmap pixmap(resource);
+    picture->setPixmap(pixmap);
+    picture->setGeometry(QRect(place, pixmap.size()));
+    return picture;
+}
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+AnswerBox::AnswerBox(QWidget* parent) : QLineEdit(parent) {
+    // Answers are numbers, which need no conversion: keys reach the box as typed, so "-"
+    // stays "-" instead of becoming the long-vowel mark "ー".
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
+}
+
+// Switching to another window and back, or opening the box's context menu, moves the focus
+// without the pupil leaving the box; those moves must not empty what was typed.
+static bool movesInsideTheWindow(const QFocusEvent* event) {
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
+}
+
+void AnswerBox::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (movesInsideTheWindow(event)) emit focusGained();
+}
+
+void AnswerBox::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (movesInsideTheWindow(event)) emit focusLost();
+}
+
+void AnswerBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit characterTyped(enterKey);
+        // Enter has done its work here; it must not travel on to the window.
+        event->accept();
+        return;
+    }
+    if (!event->text().isEmpty())
+        emit characterTyped(static_cast<std::int16_t>(event->text()[0].unicode()));
+    QLineEdit::keyPressEvent(event);
+}
+
+DrillButton::DrillButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    setAutoDefault(false);
+    setDefault(false);
+}
+
+void DrillButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A held-down Enter activates once.
+        if (!event->isAutoRepeat()) click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      screen_(*this) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("「正の数・負の数」の計算練習"));
+    setWindowIcon(QIcon(QStringLiteral(":/seifu-drill/icon.png")));
+    setFixedSize(px(6240), px(3105));
+    paint(this, lightGreen);
+
+    // Made in stacking order: the band lies beneath the problem and the mark, and the answer
+    // box draws above the labels.
+    Image1 = makePicture(this, "Image1", {px(120), px(120)},
+                         QStringLiteral(":/seifu-drill/title_banner.gif"));
+    Image2 = makePicture(this, "Image2", {px(2040), px(2640)},
+                         QStringLiteral(":/seifu-drill/credit_strip.gif"));
+    Label5 = makeLabel(this, "Label5", twipsRect(120, 1800, 5055, 735), Qt::AlignLeft);
+    Label2 = makeLabel(this, "Label2", twipsRect(120, 1200, 2295, 495), Qt::AlignCenter);
+    paint(Label2, red);
+    // The problem sits on the same line as the answer typed beside it.
+    Label3 =
+        makeLabel(this, "Label3", twipsRect(120, 1920, 3735, 615), Qt::AlignRight | Qt::AlignTop);
+    Label4 = makeLabel(this, "Label4", twipsRect(5280, 1800, 855, 735), Qt::AlignCenter);
+    paint(Label4, yellow, red);
+    Label4->setFont(gothic(36));
+
+    Text1 = new AnswerBox(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(3840, 1920, 1335, 495));
+    Text1->setFrame(false);
+    Text1->setAlignment(Qt::AlignCenter);
+    Text1->setFont(gothic(24));
+    paint(Text1, yellow);
+
+    Command1 = new DrillButton(QStringLiteral("出題"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twipsRect(3720, 1200, 1215, 495));
+    Command1->setFont(gothic(15.75));
+    Command2 = new DrillButton(QStringLiteral("判定"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(twipsRect(4920, 1200, 1215, 495));
+    Command2->setFont(gothic(15.75));
+
+    for (QWidget* rowPart : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
+                             static_cast<QWidget*>(Label4), static_cast<QWidget*>(Label5),
+                             static_cast<QWidget*>(Text1)}) {
+        rowPart->hide();
+    }
+    QWidget::setTabOrder(Command1, Text1);
+    QWidget::setTabOrder(Text1, Command2);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { screen_.command1_click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { screen_.command2_click(); });
+    connect(Text1, &AnswerBox::focusGained, this, [this] { screen_.text1_gotfocus(); });
+    connect(Text1, &AnswerBox::focusLost, this, [this] {
+        answerBoxLosingFocus_ = true;
+        screen_.text1_lostfocus();
+        answerBoxLosingFocus_ = false;
+    });
+    connect(Text1, &AnswerBox::characterTyped, this,
+            [this](std::int16_t code) { screen_.text1_keypress(code); });
+
+    screen_.form1_load();
+    Command1->setFocus();
+}
+
+QWidget* Form1::control(Control c) const {
+    switch (c) {
+        case Control::Command1:
+            return Command1;
+        case Control::Command2:
+            return Command2;
+        case Control::Text1:
+            return Text1;
+        case Control::Label2:
+            return Label2;
+        case Control::Label3:
+            return Label3;
+        case Control::Label4:
+            return Label4;
+        case Control::Label5:
+            return Label5;
+    }
+    return nullptr;
+}
+
+QLabel* Form1::labelFor(Control c) const {
+    return qobject_cast<QLabel*>(control(c));
+}
+
+void Form1::setCaption(Control label, std::string_view caption) {
+    if (QLabel* target = labelFor(label)) target->setText(fromUtf8(caption));
+}
+
+void Form1::setText(Control box, std::string_view text) {
+    if (box == Control::Text1) Text1->setText(fromUtf8(text));
+}
+
+std::string Form1::getText(Control box) const {
+    return box == Control::Text1 ? Text1->text().toStdString() : std::string();
+}
+
+void Form1::setVisible(Control c, bool visible) {
+    control(c)->setVisible(visible);
+}
+
+void Form1::setFocus(Control c) {
+    QWidget* target = control(c);
+    // Taking the focus back while the box is still losing it would re-enter Qt's focus
+    // handling; the box takes it back once that has finished.
+    if (answerBoxLosingFocus_) {
+        QTimer::singleShot(0, target, [target] { target->setFocus(Qt::OtherFocusReason); });
+        return;
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace drill

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <cstdint>
+
+#include "window/drill_screen.h"
+
+namespace drill {
+
+// The answer box. It reports focus moves inside the window and typed characters, and takes
+// digits and signs straight from the keyboard even while a Japanese input method is on.
+class AnswerBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit AnswerBox(QWidget* parent);
+
+signals:
+    void focusGained();
+    void focusLost();
+    void characterTyped(std::int16_t code);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A push button that Enter activates like Space, whatever the platform theme says.
+class DrillButton : public QPushButton {
+    Q_OBJECT
+public:
+    DrillButton(const QString& caption, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The drill window. It shows what the screen flow asks for and forwards the pupil's actions;
+// it decides nothing itself.
+class Form1 : public QWidget, public DrillView {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+
+    using QWidget::setFocus;
+    using QWidget::setVisible;
+    void setCaption(Control label, std::string_view caption) override;
+    void setText(Control box, std::string_view text) override;
+    std::string getText(Control box) const override;
+    void setVisible(Control control, bool visible) override;
+    void setFocus(Control control) override;
+
+    QWidget* control(Control c) const;
+    const DrillScreen& drillScreen() const { return screen_; }
+
+private:
+    QLabel* labelFor(Control c) const;
+
+    DrillButton* Command1;
+    DrillButton* Command2;
+    AnswerBox* Text1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Image1;
+    QLabel* Image2;
+
+    DrillScreen screen_;
+    bool answerBoxLosingFocus_ = false;
+};
+
+}  // namespace drill

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+
+#include "window/drill_window.h"
+
+namespace drill {
+
+// Drives a real Form1 the way the pupil does: keys and clicks go to the window, and Qt routes
+// them to whichever control has the focus.
+class WindowDriver {
+public:
+    WindowDriver() : window(std::make_unique<Form1>()) {
+        window->show();
+        // Without a window manager (bare Xvfb) nothing activates a new window by itself.
+        if (!QTest::qWaitForWindowExposed(window.get())) ADD_FAILURE() << "window not shown";
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get())) ADD_FAILURE() << "window not active";
+    }
+
+    QWindow* handle() const { return window->windowHandle(); }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(handle(), key, modifiers);
+        settle();
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(handle(), c.toLatin1());
+        settle();
+    }
+    void clickInto(Control c) {
+        QWidget* target = window->control(c);
+        QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier,
+                          target->mapTo(window.get(), target->rect().center()));
+        settle();
+    }
+    // Lets queued reactions run, as the event loop does between two key presses.
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    QString caption(Control c) const { return static_cast<QLabel*>(window->control(c))->text(); }
+    QString boxText() const {
+        return static_cast<QLineEdit*>(window->control(Control::Text1))->text();
+    }
+    bool visible(Control c) const { return window->control(c)->isVisible(); }
+    QString focused() const {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QStringLiteral("(none)");
+    }
+
+    // The product of the problem on show, read from the problem text as the pupil reads it.
+    int shownProduct() const {
+        static const QRegularExpression factor(QStringLiteral("\\(([+-]\\d+)\\)|0"));
+        auto factors = factor.globalMatch(caption(Control::Label3));
+        int product = 1;
+        int count = 0;
+        while (factors.hasNext()) {
+            const auto match = factors.next();
+            product *= match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
+            ++count;
+        }
+        EXPECT_EQ(count, 2) << caption(Control::Label3).toStdString();
+        return product;
+    }
+
+    std::unique_ptr<Form1> window;
+};
+
+}  // namespace drill
