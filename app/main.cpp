@@ -45,6 +45,7 @@ int main(int argc, char* argv[]) {
 
     QApplication::setApplicationName(QStringLiteral("seifu-drill"));
     QApplication::setApplicationDisplayName(QStringLiteral("「正の数・負の数」の計算練習"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(SEIFU_DESKTOP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/seifu-drill/icon.png")));
 
     drill::Form1 window;

@@ -73,7 +73,9 @@ def icon():
     draw.line([(4, 22), (15, 22)], fill=BLACK)
     draw.ellipse([24, 20, 28, 24], outline=(255, 0, 0))           # ○
     draw.rectangle([10, 27, 29, 29], fill=RED)                    # credit strip
-    image.quantize(colors=256, method=Image.Quantize.MEDIANCUT).save(HERE / "icon.png")
+    paletted = image.quantize(colors=256, method=Image.Quantize.MEDIANCUT)
+    paletted.save(HERE / "icon.png")
+    paletted.save(HERE / "icon.ico", sizes=[(32, 32)])  # embedded in the Windows executable
 
 
 if __name__ == "__main__":

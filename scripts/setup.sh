@@ -14,6 +14,7 @@ if [ "${1:-}" = test ]; then
     googletest libgtest-dev
     xvfb xauth x11-utils
     locales
+    desktop-file-utils appstream dpkg-dev
   )
 fi
 
