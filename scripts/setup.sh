@@ -15,6 +15,7 @@ if [ "${1:-}" = test ]; then
     xvfb xauth x11-utils
     locales
     desktop-file-utils appstream dpkg-dev
+    clang libclang-rt-14-dev fonts-dejavu-core
   )
 fi
 
