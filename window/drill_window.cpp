@@ -68,6 +68,13 @@ QLabel* makePicture(QWidget* parent, const char* name, QPoint place, const QStri
     return picture;
 }
 
+// Switching to another window and back, or opening the box's context menu, moves the focus
+// without the pupil leaving the box; those moves must not empty what was typed.
+bool movesInsideTheWindow(const QFocusEvent* event) {
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
+}
+
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -79,13 +86,6 @@ AnswerBox::AnswerBox(QWidget* parent) : QLineEdit(parent) {
     // stays "-" instead of becoming the long-vowel mark "ー".
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
-}
-
-// Switching to another window and back, or opening the box's context menu, moves the focus
-// without the pupil leaving the box; those moves must not empty what was typed.
-static bool movesInsideTheWindow(const QFocusEvent* event) {
-    return event->reason() != Qt::ActiveWindowFocusReason &&
-           event->reason() != Qt::PopupFocusReason;
 }
 
 void AnswerBox::focusInEvent(QFocusEvent* event) {
@@ -169,9 +169,8 @@ Form1::Form1(QWidget* parent)
     Command2->setGeometry(twipsRect(4920, 1200, 1215, 495));
     Command2->setFont(gothic(15.75));
 
-    for (QWidget* rowPart : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
-                             static_cast<QWidget*>(Label4), static_cast<QWidget*>(Label5),
-                             static_cast<QWidget*>(Text1)}) {
+    for (QWidget* rowPart :
+         std::initializer_list<QWidget*>{Label2, Label3, Label4, Label5, Text1}) {
         rowPart->hide();
     }
     QWidget::setTabOrder(Command1, Text1);

@@ -1,6 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QFontDatabase>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "window/tests/window_driver.h"
 
@@ -20,7 +21,8 @@ int darkPixels(const QImage& image, const QRect& area) {
 TEST(FallbackFontTest, DrillWorksWithoutAJapaneseFont) {
     const QStringList families = QFontDatabase::families();
     ASSERT_FALSE(families.isEmpty());
-    ASSERT_FALSE(families.contains(QStringLiteral("IPAGothic"))) << "the Japanese font is not hidden";
+    ASSERT_FALSE(families.contains(QStringLiteral("IPAGothic")))
+        << "the Japanese font is not hidden";
 
     WindowDriver drive;
     drive.press(Qt::Key_Space);

@@ -1,8 +1,8 @@
-#include <QWidget>
-#include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "window/tests/window_driver.h"
 
@@ -28,7 +28,6 @@ int problemCount() {
 TEST(WindowSoakTest, HundredThousandProblems) {
     const int problems = problemCount();
     WindowDriver drive;
-    QWidget other;
     long residentAtTenThousand = 0;
 
     for (int n = 1; n <= problems; ++n) {
@@ -58,12 +57,7 @@ TEST(WindowSoakTest, HundredThousandProblems) {
         }
         drive.type(answer);
         if (n % 1000 == 0) {  // the pupil looks at another window and comes back
-            other.show();
-            other.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-            drive.window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(drive.window.get()));
-            WindowDriver::settle();
+            drive.switchAwayAndBack();
             ASSERT_EQ(drive.boxText(), answer) << "a window switch lost the answer";
         }
         drive.press(Qt::Key_Return);
@@ -79,10 +73,10 @@ TEST(WindowSoakTest, HundredThousandProblems) {
     EXPECT_TRUE(drive.visible(Control::Command1));
     EXPECT_FALSE(drive.visible(Control::Command2));
     if (problems >= 10000) {
-        std::printf("soak: %d problems; resident memory %ld KiB at the 10,000th, %ld KiB at the "
-                    "last, growth %ld KiB\n",
-                    problems, residentAtTenThousand, residentAtEnd,
-                    residentAtEnd - residentAtTenThousand);
+        std::printf(
+            "soak: %d problems; resident memory %ld KiB at the 10,000th, %ld KiB at the "
+            "last, growth %ld KiB\n",
+            problems, residentAtTenThousand, residentAtEnd, residentAtEnd - residentAtTenThousand);
         EXPECT_LT(residentAtEnd - residentAtTenThousand, 1024);
     }
 }

@@ -146,14 +146,7 @@ TEST_F(WindowTest, ComingBackIntoTheBoxEmptiesIt) {
 TEST_F(WindowTest, SwitchingWindowsKeepsWhatWasTyped) {
     pose();
     drive.type(QStringLiteral("-12"));
-    QWidget other;
-    other.setWindowTitle(QStringLiteral("another program"));
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    drive.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(drive.window.get()));
-    WindowDriver::settle();
+    drive.switchAwayAndBack();
     EXPECT_EQ(drive.focused(), "Text1");
     EXPECT_EQ(drive.boxText(), QStringLiteral("-12"));
 }

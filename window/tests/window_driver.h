@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWidget>
 #include <memory>
 
 #include "window/drill_window.h"
@@ -39,6 +40,17 @@ public:
                           target->mapTo(window.get(), target->rect().center()));
         settle();
     }
+    // The pupil looks at another program's window and comes back to the drill.
+    void switchAwayAndBack() {
+        if (!otherWindow) otherWindow = std::make_unique<QWidget>();
+        otherWindow->show();
+        otherWindow->activateWindow();
+        if (!QTest::qWaitForWindowActive(otherWindow.get())) ADD_FAILURE() << "no switch away";
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get())) ADD_FAILURE() << "no switch back";
+        settle();
+    }
+
     // Lets queued reactions run, as the event loop does between two key presses.
     static void settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -70,6 +82,7 @@ public:
     }
 
     std::unique_ptr<Form1> window;
+    std::unique_ptr<QWidget> otherWindow;
 };
 
 }  // namespace drill
