@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what seifu-drill needs on Debian 12: `setup.sh` for building and running it,
-# `setup.sh test` for running its tests as well. Idempotent: when everything is there it
+# `setup.sh test` for running its tests as well, `setup.sh bench` for its benchmarks too. Idempotent: when everything is there it
 # only checks, and installs nothing.
 set -euo pipefail
 
@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
   fonts-ipafont-gothic fontconfig
 )
-if [ "${1:-}" = test ]; then
+if [ "${1:-}" = test ] || [ "${1:-}" = bench ]; then
   packages+=(
     googletest libgtest-dev
     xvfb xauth x11-utils
@@ -17,6 +17,9 @@ if [ "${1:-}" = test ]; then
     desktop-file-utils appstream dpkg-dev
     clang libclang-rt-14-dev fonts-dejavu-core
   )
+fi
+if [ "${1:-}" = bench ]; then
+  packages+=(libbenchmark-dev libxcb1-dev pkg-config)
 fi
 
 as_root=()
@@ -36,7 +39,7 @@ if ((${#missing[@]})); then
 fi
 
 # The number reader is tested under a locale whose decimal mark is a comma.
-if [ "${1:-}" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ "${1:-}" != "" ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "setup: generating the de_DE.UTF-8 locale for the tests"
   if ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
     echo 'de_DE.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
