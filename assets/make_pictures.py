@@ -25,11 +25,13 @@ def save_gif(image, name):
     paletted.save(HERE / name)
 
 
-def centred_text(draw, box, text, font, **style):
-    left, top, right, bottom = draw.textbbox((0, 0), text, font=font)
-    x = box[0] + (box[2] - box[0] - (right - left)) / 2 - left
-    y = box[1] + (box[3] - box[1] - (bottom - top)) / 2 - top
-    draw.text((x, y), text, font=font, **style)
+def centred_origin(box, text, font):
+    """Where to draw the text so that its ink, not its advance box, is centred in the box."""
+    left, top, right, bottom = font.getmask(text).getbbox()
+    offset_x, offset_y = font.getbbox(text)[:2]
+    x = box[0] + (box[2] - box[0] - (right - left)) / 2 - left - offset_x
+    y = box[1] + (box[3] - box[1] - (bottom - top)) / 2 - top - offset_y
+    return x, y
 
 
 def title_banner():
@@ -45,8 +47,9 @@ def title_banner():
     font = ImageFont.truetype(GOTHIC, 27)
     text = "「正の数・負の数」の計算練習"
     box = (bevel, bevel, width - bevel, height - bevel)
-    centred_text(draw, box, text, font, fill=WHITE, stroke_width=4, stroke_fill=WHITE)
-    centred_text(draw, box, text, font, fill=BLACK, stroke_width=1, stroke_fill=BLACK)
+    origin = centred_origin(box, text, font)
+    draw.text(origin, text, font=font, fill=WHITE, stroke_width=4, stroke_fill=WHITE)
+    draw.text(origin, text, font=font, fill=BLACK, stroke_width=1, stroke_fill=BLACK)
     save_gif(image, "title_banner.gif")
 
 
@@ -55,7 +58,8 @@ def credit_strip():
     image = Image.new("RGB", (277, 26), RED)
     draw = ImageDraw.Draw(image)
     font = ImageFont.truetype(GOTHIC, 14)
-    centred_text(draw, (0, 0, 277, 26), "制作：seifu-drill 開発チーム", font, fill=WHITE)
+    text = "制作：seifu-drill 開発チーム"
+    draw.text(centred_origin((0, 0, 277, 26), text, font), text, font=font, fill=WHITE)
     save_gif(image, "credit_strip.gif")
 
 
