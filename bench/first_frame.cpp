@@ -114,9 +114,9 @@ int main(int argc, char* argv[]) {
     };
     std::vector<Subject> subjects;
     for (int i = 2; i < 4; ++i) {
-        const std::string spec = argv[i];
-        const auto equals = spec.find('=');
-        subjects.push_back({spec.substr(0, equals), spec.substr(equals + 1), {}, {}});
+        const std::string argument = argv[i];
+        const auto equals = argument.find('=');
+        subjects.push_back({argument.substr(0, equals), argument.substr(equals + 1), {}, {}});
     }
 
     xcb_connection_t* x = xcb_connect(nullptr, nullptr);
