@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what seifu-drill needs on Debian 12: `setup.sh` for building and running it,
-# `setup.sh test` for running its tests as well, `setup.sh bench` for its benchmarks too. Idempotent: when everything is there it
-# only checks, and installs nothing.
+# `setup.sh test` for running its tests as well, `setup.sh bench` for its benchmarks too.
+# Idempotent: when everything is there it only checks, and installs nothing.
 set -euo pipefail
 
 packages=(
