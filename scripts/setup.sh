@@ -16,6 +16,7 @@ if [ "${1:-}" = test ] || [ "${1:-}" = bench ]; then
     locales
     desktop-file-utils appstream dpkg-dev
     clang libclang-rt-14-dev fonts-dejavu-core
+    ibus ibus-mozc dbus-bin dbus-daemon xdotool
   )
 fi
 if [ "${1:-}" = bench ]; then

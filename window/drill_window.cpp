@@ -83,9 +83,17 @@ QString fromUtf8(std::string_view text) {
 
 AnswerBox::AnswerBox(QWidget* parent) : QLineEdit(parent) {
     // Answers are numbers, which need no conversion: keys reach the box as typed, so "-"
-    // stays "-" instead of becoming the long-vowel mark "ー".
+    // stays "-" instead of becoming the long-vowel mark "ー", and no draft waits for an
+    // extra Enter while the pupil's Japanese input method is on.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
+}
+
+QVariant AnswerBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // QLineEdit tells the input method it is enabled whatever the attribute above says, and
+    // the input method believes the query.
+    if (query == Qt::ImEnabled) return false;
+    return QLineEdit::inputMethodQuery(query);
 }
 
 void AnswerBox::focusInEvent(QFocusEvent* event) {

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QInputMethodQueryEvent>
 #include <QPushButton>
 #include <QWidget>
 
@@ -167,6 +168,10 @@ TEST_F(WindowTest, AnswerBoxTakesKeysPastAnInputMethodAndReadsFullWidthPaste) {
     QWidget* box = drive.window->control(Control::Text1);
     EXPECT_FALSE(box->testAttribute(Qt::WA_InputMethodEnabled));
     pose();
+    // What the input method asks the focused box before it takes a key.
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImHints);
+    QApplication::sendEvent(QGuiApplication::focusObject(), &query);
+    EXPECT_EQ(query.value(Qt::ImEnabled), QVariant(false));
     const QString ascii = QString::number(drive.shownProduct());
     QString fullWidth;
     for (const QChar c : ascii) {

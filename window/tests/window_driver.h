@@ -7,8 +7,14 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
+#include <ostream>
 
 #include "window/drill_window.h"
+
+// Failing checks print Qt's strings as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace drill {
 

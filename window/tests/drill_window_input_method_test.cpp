@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+
+#include "window/tests/window_driver.h"
+
+// The window with a real Japanese input method switched on (ibus with mozc in hiragana mode).
+// Keys are typed through the X server, so they take the same road as a pupil's keyboard: the
+// X server, Qt's xcb platform, then the input method, then the focused widget.
+namespace drill {
+namespace {
+
+constexpr int waitMs = 5000;
+
+void xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(process.waitForFinished(waitMs));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+// Each key goes down and up through the X server, with time for ibus to answer it.
+void typeKeys(const QStringList& keysyms) {
+    for (const QString& key : keysyms) {
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+        QTest::qWait(150);
+    }
+}
+
+QStringList keysymsFor(const QString& text) {
+    QStringList keys;
+    for (const QChar c : text) keys << (c == u'-' ? QStringLiteral("minus") : QString(c));
+    return keys;
+}
+
+void clickAt(const QWidget* widget) {
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(150);
+}
+
+void showActive(QWidget* widget) {
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+    widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
+    QTest::qWait(300);  // the input context connects to ibus on the first focus
+}
+
+void saveScreenshot(const QWidget* window, const QString& name) {
+    const QByteArray dir = qgetenv("SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QTest::qWait(100);
+    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    window->screen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
+}
+
+// Without this the drill tests below would prove nothing: the input method must be on, and
+// turning romaji into kana, for an ordinary text box.
+TEST(InputMethod, IsEngagedForAnOrdinaryTextBox) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QLineEdit plain;
+    plain.resize(200, 40);
+    showActive(&plain);
+    ASSERT_TRUE(plain.hasFocus());
+    typeKeys({QStringLiteral("k"), QStringLiteral("a")});
+    EXPECT_EQ(plain.text(), QString()) << "the kana is still a draft";
+    typeKeys({QStringLiteral("Return")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !plain.text().isEmpty(); }, waitMs));
+    EXPECT_EQ(plain.text(), QStringLiteral("か"));
+}
+
+class DrillWithInputMethod : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<Form1>();
+        showActive(window.get());
+        ASSERT_EQ(focused(), "Command1");
+        typeKeys({QStringLiteral("space")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == "Text1"; }, waitMs));
+    }
+
+    QString focused() const {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QString();
+    }
+    QString text(Control c) const {
+        const QWidget* w = window->control(c);
+        if (const auto* box = qobject_cast<const QLineEdit*>(w)) return box->text();
+        return static_cast<const QLabel*>(w)->text();
+    }
+    int shownProduct() const {
+        WindowDriver::settle();
+        return product(text(Control::Label3));
+    }
+    static int product(const QString& problem) {
+        static const QRegularExpression factor(QStringLiteral("\\(([+-]\\d+)\\)|0"));
+        int result = 1;
+        for (auto it = factor.globalMatch(problem); it.hasNext();) {
+            const auto match = it.next();
+            result *= match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
+        }
+        return result;
+    }
+
+    std::unique_ptr<Form1> window;
+};
+
+TEST_F(DrillWithInputMethod, NegativeAnswerIsJudgedWithExactlyTwoEnters) {
+    const int right = shownProduct();
+    // A negative answer either way: the product itself when it is negative, otherwise one
+    // that is wrong.
+    const int answer = right < 0 ? right : -right - 1;
+    const QString typed = QString::number(answer);
+    typeKeys(keysymsFor(typed));
+    EXPECT_EQ(text(Control::Text1), typed) << "keys arrive as typed, with no draft";
+    saveScreenshot(window.get(), QStringLiteral("input-method-on"));
+
+    typeKeys({QStringLiteral("Return")});
+    EXPECT_EQ(focused(), "Command2") << "the first Enter hands the answer to 判定";
+    EXPECT_EQ(text(Control::Label4), QString()) << "and does not judge";
+
+    typeKeys({QStringLiteral("Return")});
+    EXPECT_EQ(text(Control::Label4), answer == right ? QStringLiteral("○") : QStringLiteral("×"));
+}
+
+TEST_F(DrillWithInputMethod, WrongAnswerJudgedByAClickIsMarkedWrong) {
+    const QString wrong = QString::number(-(std::abs(shownProduct()) + 1));
+    typeKeys(keysymsFor(wrong));
+    clickAt(window->control(Control::Command2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !text(Control::Label4).isEmpty(); }, waitMs));
+    EXPECT_EQ(text(Control::Label4), QStringLiteral("×")) << "never ？: the answer was typed";
+    EXPECT_EQ(focused(), "Text1");
+}
+
+}  // namespace
+}  // namespace drill
