@@ -11,12 +11,12 @@ packages=(
 )
 if [ "${1:-}" = test ] || [ "${1:-}" = bench ]; then
   packages+=(
-    googletest libgtest-dev
+    googletest libgtest-dev qt6-base-private-dev
     xvfb xauth x11-utils
     locales
     desktop-file-utils appstream dpkg-dev
     clang libclang-rt-14-dev fonts-dejavu-core
-    ibus ibus-mozc dbus-bin dbus-daemon xdotool
+    ibus ibus-mozc dbus-bin dbus-daemon xdotool qt6-gtk-platformtheme
   )
 fi
 if [ "${1:-}" = bench ]; then

@@ -1,10 +1,14 @@
 #include "window/drill_window.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QTimer>
+
+#include "window/colour_contrast.h"
 
 namespace drill {
 
@@ -49,6 +53,22 @@ void paint(QWidget* widget, const QColor& background, const QColor& text = QColo
     widget->setAutoFillBackground(true);
 }
 
+// Texts whose colour the desktop chooses keep it where it reads well on the drill's own fixed
+// grounds. A dark theme's light text does not, and there the text turns black or white.
+QColor readableOn(const QColor& ground, const QColor& themeText) {
+    if (contrastRatio(themeText, ground) >= readableContrast) return themeText;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrastRatio(black, ground) >= contrastRatio(white, ground) ? black : white;
+}
+
+void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& ground,
+                   const QColor& themeText) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, readableOn(ground, themeText));
+    widget->setPalette(palette);
+}
+
 QLabel* makeLabel(QWidget* parent, const char* name, QRect geometry, Qt::Alignment alignment) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
@@ -73,6 +93,28 @@ QLabel* makePicture(QWidget* parent, const char* name, QPoint place, const QStri
 bool movesInsideTheWindow(const QFocusEvent* event) {
     return event->reason() != Qt::ActiveWindowFocusReason &&
            event->reason() != Qt::PopupFocusReason;
+}
+
+// What the screen reader says for each mark: "×" read aloud would sound like the problem's
+// multiplication sign, and a mark alone does not say what to do next.
+struct SpokenMark {
+    QString mark;
+    QString name;
+    QString announcement;
+};
+
+const SpokenMark* spokenMark(const QString& mark) {
+    static const SpokenMark marks[] = {
+        {QStringLiteral("○"), QStringLiteral("正解"), QStringLiteral("正解")},
+        {QStringLiteral("×"), QStringLiteral("不正解"),
+         QStringLiteral("不正解。もう一度、答えを入力してください")},
+        {QStringLiteral("？"), QStringLiteral("答えが入っていません"),
+         QStringLiteral("答えが入っていません。答えを入力してください")},
+    };
+    for (const SpokenMark& m : marks) {
+        if (m.mark == mark) return &m;
+    }
+    return nullptr;
 }
 
 QString fromUtf8(std::string_view text) {
@@ -123,6 +165,19 @@ DrillButton::DrillButton(const QString& caption, QWidget* parent) : QPushButton(
     setDefault(false);
 }
 
+void DrillButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    // Styles mark the focus only after the Tab key, and some hardly at all; the pupil must see
+    // that Enter has moved to this button, so the focus is drawn here in every style.
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), focusFrameWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = focusFrameWidth / 2.0 + 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 3, 3);
+}
+
 void DrillButton::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // A held-down Enter activates once.
@@ -138,6 +193,7 @@ Form1::Form1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       screen_(*this) {
+    installDrillAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("「正の数・負の数」の計算練習"));
     setWindowIcon(QIcon(QStringLiteral(":/seifu-drill/icon.png")));
@@ -150,6 +206,8 @@ Form1::Form1(QWidget* parent)
                          QStringLiteral(":/seifu-drill/title_banner.gif"));
     Image2 = makePicture(this, "Image2", {px(2040), px(2640)},
                          QStringLiteral(":/seifu-drill/credit_strip.gif"));
+    Image1->setAccessibleName(QStringLiteral("「正の数・負の数」の計算練習"));
+    Image2->setAccessibleName(QStringLiteral("制作：seifu-drill 開発チーム"));
     Label5 = makeLabel(this, "Label5", twipsRect(120, 1800, 5055, 735), Qt::AlignLeft);
     Label2 = makeLabel(this, "Label2", twipsRect(120, 1200, 2295, 495), Qt::AlignCenter);
     paint(Label2, red);
@@ -167,6 +225,9 @@ Form1::Form1(QWidget* parent)
     Text1->setAlignment(Qt::AlignCenter);
     Text1->setFont(gothic(24));
     paint(Text1, yellow);
+    // The box is named by the problem, so that arriving in it says what to answer.
+    Label3->setBuddy(Text1);
+    announcer_ = new Announcer(this);
 
     Command1 = new DrillButton(QStringLiteral("出題"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -176,6 +237,8 @@ Form1::Form1(QWidget* parent)
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(twipsRect(4920, 1200, 1215, 495));
     Command2->setFont(gothic(15.75));
+
+    applyTextColours();
 
     for (QWidget* rowPart :
          std::initializer_list<QWidget*>{Label2, Label3, Label4, Label5, Text1}) {
@@ -197,6 +260,21 @@ Form1::Form1(QWidget* parent)
 
     screen_.form1_load();
     Command1->setFocus();
+}
+
+void Form1::applyTextColours() {
+    const QPalette theme = QApplication::palette();
+    setTextColour(Label2, QPalette::WindowText, red, theme.color(QPalette::WindowText));
+    setTextColour(Label3, QPalette::WindowText, yellow, theme.color(QPalette::WindowText));
+    setTextColour(Text1, QPalette::Text, yellow, theme.color(QPalette::Text));
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The desktop's theme can change while the drill is open.
+    const bool paletteChanged =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (paletteChanged && Text1 != nullptr) applyTextColours();
 }
 
 QWidget* Form1::control(Control c) const {
@@ -224,7 +302,17 @@ QLabel* Form1::labelFor(Control c) const {
 }
 
 void Form1::setCaption(Control label, std::string_view caption) {
-    if (QLabel* target = labelFor(label)) target->setText(fromUtf8(caption));
+    QLabel* target = labelFor(label);
+    if (target == nullptr) return;
+    const QString text = fromUtf8(caption);
+    target->setText(text);
+    if (label == Control::Label3) {
+        announcer_->announce(Label2->text() + u' ' + text);
+    } else if (label == Control::Label4) {
+        const SpokenMark* spoken = spokenMark(text);
+        Label4->setAccessibleName(spoken ? spoken->name : text);
+        if (spoken) announcer_->announce(spoken->announcement);
+    }
 }
 
 void Form1::setText(Control box, std::string_view text) {

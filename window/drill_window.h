@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "window/announcer.h"
 #include "window/drill_screen.h"
 
 namespace drill {
@@ -37,6 +38,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    static constexpr int focusFrameWidth = 2;
 };
 
 // The drill window. It shows what the screen flow asks for and forwards the pupil's actions;
@@ -57,18 +62,23 @@ public:
     QWidget* control(Control c) const;
     const DrillScreen& drillScreen() const { return screen_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QLabel* labelFor(Control c) const;
+    void applyTextColours();
 
-    DrillButton* Command1;
-    DrillButton* Command2;
-    AnswerBox* Text1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Image1;
-    QLabel* Image2;
+    DrillButton* Command1 = nullptr;
+    DrillButton* Command2 = nullptr;
+    AnswerBox* Text1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    Announcer* announcer_ = nullptr;
 
     DrillScreen screen_;
     bool answerBoxLosingFocus_ = false;

@@ -73,10 +73,10 @@ TEST(WindowSoakTest, HundredThousandProblems) {
     EXPECT_TRUE(drive.visible(Control::Command1));
     EXPECT_FALSE(drive.visible(Control::Command2));
     if (problems >= 10000) {
-        std::printf("soak: %d problems; resident memory %ld KiB at the 10,000th, %ld KiB at the "
-                    "last, growth %ld KiB\n",
-                    problems, residentAtTenThousand, residentAtEnd,
-                    residentAtEnd - residentAtTenThousand);
+        std::printf(
+            "soak: %d problems; resident memory %ld KiB at the 10,000th, %ld KiB at the "
+            "last, growth %ld KiB\n",
+            problems, residentAtTenThousand, residentAtEnd, residentAtEnd - residentAtTenThousand);
         // Under AddressSanitizer freed memory waits in quarantine, so resident memory says
         // nothing there; LeakSanitizer checks for leaks instead.
 #ifndef SEIFU_SANITIZED

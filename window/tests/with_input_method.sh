@@ -55,5 +55,7 @@ self=$(readlink -f "$0")
 "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/run" \
     XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" LANG=C.UTF-8 \
     GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 SCREENSHOT_DIR="${SCREENSHOT_DIR:-}" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
     xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -dpi 96 -nolisten tcp" \
     dbus-run-session -- bash "$self" --inside "$@"

@@ -1,0 +1,52 @@
+#include "window/announcer.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QTimer>
+
+namespace drill {
+
+namespace {
+
+class NotificationAccessible : public QAccessibleWidget {
+public:
+    explicit NotificationAccessible(Announcer* announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<const Announcer*>(widget())->message();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* drillAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("drill::Announcer"))
+        return new NotificationAccessible(static_cast<Announcer*>(object));
+    if (className == QLatin1String("drill::Form1"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+}  // namespace
+
+void installDrillAccessibility() {
+    QAccessible::installFactory(drillAccessible);  // a second call adds nothing
+}
+
+Announcer::Announcer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Announcer"));
+    setGeometry(0, 0, 0, 0);
+    setFocusPolicy(Qt::NoFocus);
+    // Never drawn: it shows itself only to the screen reader, one message at a time.
+    hide();
+}
+
+void Announcer::announce(const QString& message) {
+    QTimer::singleShot(0, this, [this, message] {
+        message_ = message;
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    });
+}
+
+}  // namespace drill

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include "window/colour_contrast.h"
+#include "window/tests/window_driver.h"
+
+// Whatever the desktop's theme and style, every text of the window reads well on its ground,
+// and the button that has the focus looks focused.
+namespace drill {
+namespace {
+
+// What the window shows: the X server's pixels on a real display, Qt's drawing offscreen.
+QImage grabOf(QWidget* window) {
+    WindowDriver::settle();
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        QTest::qWait(100);  // let the X server finish drawing
+        const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+        return window->screen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void keepScreenshot(const QImage& image, const QString& name) {
+    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    image.save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
+// The contrast between a text and its ground as drawn: the ground is the colour most of the
+// area shows, the text the pixel that stands out most from it.
+double drawnContrast(const QImage& image, const QRect& area) {
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+    }
+    QRgb ground = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) std::tie(ground, most) = std::tuple(it.key(), it.value());
+    }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastRatio(QColor(it.key()), QColor(ground)));
+    return best;
+}
+
+QRect areaOf(const WindowDriver& drive, Control c, int inset = 0) {
+    const QWidget* w = drive.window->control(c);
+    return QRect(w->mapTo(drive.window.get(), QPoint(0, 0)), w->size())
+        .adjusted(inset, inset, -inset, -inset);
+}
+
+QPalette darkPalette() {
+    QPalette dark;
+    const QColor ground(0x35, 0x35, 0x35);
+    const QColor text(0xF0, 0xF0, 0xF0);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, ground);
+        dark.setColor(group, QPalette::WindowText, text);
+        dark.setColor(group, QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+        dark.setColor(group, QPalette::Text, text);
+        dark.setColor(group, QPalette::Button, ground);
+        dark.setColor(group, QPalette::ButtonText, text);
+        dark.setColor(group, QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+        dark.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    return dark;
+}
+
+// Poses a problem, types an answer and reads every text the desktop colours; then the pose
+// button, once the answer is right.
+void expectEveryTextReadable(WindowDriver& drive, const QString& shotName) {
+    const double buttonCaption =
+        drawnContrast(grabOf(drive.window.get()), areaOf(drive, Control::Command1, 6));
+    EXPECT_GE(buttonCaption, readableContrast) << "出題";
+
+    drive.press(Qt::Key_Space);
+    const QString answer = QString::number(drive.shownProduct());
+    drive.type(answer);
+    const QImage open = grabOf(drive.window.get());
+    keepScreenshot(open, shotName);
+    const struct {
+        const char* what;
+        Control control;
+        int inset;
+    } texts[] = {{"number label", Control::Label2, 0},
+                 {"problem", Control::Label3, 0},
+                 {"answer", Control::Text1, 0},
+                 {"判定", Control::Command2, 6}};
+    for (const auto& text : texts) {
+        EXPECT_GE(drawnContrast(open, areaOf(drive, text.control, text.inset)), readableContrast)
+            << text.what;
+    }
+    // The mark keeps its red on yellow: large text, and the colour is the drill's own.
+    drive.press(Qt::Key_Return);
+    drive.press(Qt::Key_Return);
+    ASSERT_EQ(drive.caption(Control::Label4), QStringLiteral("○"));
+    EXPECT_GE(drawnContrast(grabOf(drive.window.get()), areaOf(drive, Control::Label4)), 3.0);
+}
+
+class ThemeTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) QApplication::setPalette(darkPalette());
+    }
+    void TearDown() override { QApplication::setPalette(QPalette()); }
+};
+
+TEST_P(ThemeTest, EveryTextReadsOnItsGround) {
+    WindowDriver drive;
+    expectEveryTextReadable(
+        drive, GetParam() ? QStringLiteral("offscreen-dark") : QStringLiteral("offscreen-light"));
+}
+
+TEST_P(ThemeTest, TextsStayReadableWhenTheThemeChangesWhileOpen) {
+    QApplication::setPalette(QPalette());
+    WindowDriver drive;
+    if (GetParam()) QApplication::setPalette(darkPalette());
+    expectEveryTextReadable(drive, QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, ThemeTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Dark" : "Light"; });
+
+// On a real desktop the theme comes from the platform theme (GTK), chosen by the caller;
+// SEIFU_EXPECT_THEME says which, so the test knows the theme really is in force.
+TEST(DesktopTheme, EveryTextReadsOnItsGround) {
+    const QString expected = qEnvironmentVariable("SEIFU_EXPECT_THEME");
+    ASSERT_FALSE(expected.isEmpty());
+    const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    ASSERT_EQ(dark ? QStringLiteral("dark") : QStringLiteral("light"), expected)
+        << "window ground " << QApplication::palette().color(QPalette::Window).name().toStdString();
+    WindowDriver drive;
+    expectEveryTextReadable(drive, expected + QStringLiteral("-theme"));
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return count;
+}
+
+// A frame around the caption differs from the unfocused button in a few hundred pixels.
+constexpr int visiblyDifferent = 150;
+
+class FocusTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        QStyle* style = QStyleFactory::create(QString::fromLatin1(GetParam()));
+        ASSERT_NE(style, nullptr) << GetParam();
+        QApplication::setStyle(style);
+    }
+    static QImage look(WindowDriver& drive, Control c) {
+        return grabOf(drive.window.get()).copy(areaOf(drive, c));
+    }
+};
+
+TEST_P(FocusTest, JudgeButtonShowsTheFocusThatEnterGaveIt) {
+    WindowDriver drive;
+    drive.press(Qt::Key_Space);
+    drive.type(QStringLiteral("-12"));
+    const QImage unfocused = look(drive, Control::Command2);
+    drive.press(Qt::Key_Return);
+    ASSERT_EQ(drive.focused(), "Command2");
+    const QImage focused = look(drive, Control::Command2);
+    keepScreenshot(grabOf(drive.window.get()), QStringLiteral("focus-on-judge-") + GetParam());
+    EXPECT_GE(differingPixels(unfocused, focused), visiblyDifferent);
+}
+
+TEST_P(FocusTest, PoseButtonShowsTheFocusAtStartAndAfterARightAnswer) {
+    WindowDriver drive;
+    ASSERT_EQ(drive.focused(), "Command1");
+    const QImage atStart = look(drive, Control::Command1);
+
+    drive.press(Qt::Key_Space);
+    drive.type(QString::number(drive.shownProduct()));
+    drive.press(Qt::Key_Return);
+    drive.press(Qt::Key_Return);
+    ASSERT_EQ(drive.focused(), "Command1");
+    const QImage afterRightAnswer = look(drive, Control::Command1);
+    drive.clickInto(Control::Text1);
+    ASSERT_EQ(drive.focused(), "Text1");
+    const QImage unfocused = look(drive, Control::Command1);
+
+    EXPECT_GE(differingPixels(unfocused, atStart), visiblyDifferent) << "at start-up";
+    EXPECT_GE(differingPixels(unfocused, afterRightAnswer), visiblyDifferent)
+        << "after the flow moved the focus";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, FocusTest, ::testing::Values("Fusion", "Windows"));
+
+}  // namespace
+}  // namespace drill
