@@ -17,6 +17,7 @@ if [ "${1:-}" = test ] || [ "${1:-}" = bench ]; then
     desktop-file-utils appstream dpkg-dev
     clang libclang-rt-14-dev fonts-dejavu-core
     ibus ibus-mozc dbus-bin dbus-daemon xdotool qt6-gtk-platformtheme
+    orca at-spi2-core speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   )
 fi
 if [ "${1:-}" = bench ]; then
