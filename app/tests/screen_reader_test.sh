@@ -7,7 +7,7 @@ set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
     home=$(mktemp -d /tmp/seifu-orca.XXXXXX)
-    trap '[ -n "${KEEP:-}" ] || rm -rf "$home"' EXIT
+    trap 'rm -rf "$home"' EXIT
     mkdir -m 700 "$home/run"
     env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/run" \
         XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" LANG=C.UTF-8 \
