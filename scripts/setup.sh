@@ -14,7 +14,7 @@ if [ "${1:-}" = test ] || [ "${1:-}" = bench ]; then
     googletest libgtest-dev qt6-base-private-dev
     xvfb xauth x11-utils
     locales
-    desktop-file-utils appstream dpkg-dev
+    desktop-file-utils appstream appstream-compose dpkg-dev
     clang libclang-rt-14-dev fonts-dejavu-core
     ibus ibus-mozc dbus-bin dbus-daemon xdotool qt6-gtk-platformtheme
     orca at-spi2-core speech-dispatcher speech-dispatcher-espeak-ng espeak-ng

@@ -79,12 +79,30 @@ QLabel* makeLabel(QWidget* parent, const char* name, QRect geometry, Qt::Alignme
     return label;
 }
 
+// A picture at its natural size. On screens of 150 % and more it is drawn from its version at
+// twice the size (the "@2x" file), so it stays as sharp as the text beside it.
+class Picture : public QLabel {
+public:
+    Picture(QWidget* parent, const QString& resource)
+        : QLabel(parent),
+          sharp_(QString(resource).replace(QLatin1String(".gif"), QLatin1String("@2x.gif"))) {
+        setPixmap(QPixmap(resource));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (devicePixelRatioF() < 1.5 || sharp_.isNull()) return QLabel::paintEvent(event);
+        QPainter(this).drawPixmap(rect(), sharp_);
+    }
+
+private:
+    QPixmap sharp_;
+};
+
 QLabel* makePicture(QWidget* parent, const char* name, QPoint place, const QString& resource) {
-    auto* picture = new QLabel(parent);
+    auto* picture = new Picture(parent, resource);
     picture->setObjectName(QLatin1String(name));
-    const QPixmap pixmap(resource);
-    picture->setPixmap(pixmap);
-    picture->setGeometry(QRect(place, pixmap.size()));
+    picture->setGeometry(QRect(place, picture->pixmap().size()));
     return picture;
 }
 

@@ -16,7 +16,14 @@ expect_file bin/seifu-drill
 [ -x "$prefix/bin/seifu-drill" ] || fail "bin/seifu-drill is not executable"
 expect_file "share/applications/$id.desktop"
 expect_file "share/metainfo/$id.metainfo.xml"
-expect_file "share/icons/hicolor/32x32/apps/$id.png"
+# A PNG's width and height, from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
+for size in 16 24 32 48 64 128 256; do
+  icon="share/icons/hicolor/${size}x${size}/apps/$id.png"
+  expect_file "$icon"
+  [ "$(png_size "$prefix/$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$prefix/$icon")"
+done
+expect_file "share/icons/hicolor/scalable/apps/$id.svg"
 expect_file share/doc/seifu-drill/LICENSE
 
 cmp -s "$prefix/share/icons/hicolor/32x32/apps/$id.png" "$(dirname "$0")/../../assets/icon.png" ||
@@ -27,5 +34,19 @@ if readelf -d "$prefix/bin/seifu-drill" | grep -qE 'RPATH|RUNPATH'; then
 fi
 
 desktop-file-validate "$prefix/share/applications/$id.desktop"
-appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+
+# What a distribution's catalogue makes of the installed tree: software centres list only
+# what lands in it.
+catalogue=$(mktemp -d)
+trap 'rm -rf "$prefix" "$catalogue"' EXIT
+appstreamcli compose --no-net --no-color --prefix=/ --origin=seifu-drill --result-root="$catalogue" \
+  --print-report=full "$prefix" | tee "$catalogue/report.txt"
+if grep -q -E 'Run failed|^ *E: ' "$catalogue/report.txt"; then fail "the catalogue reports errors"; fi
+zcat "$catalogue/share/swcatalog/xml/seifu-drill.xml.gz" | grep -q "<id>$id</id>" ||
+  fail "the drill is not in the catalogue"
+for size in 64x64 128x128; do
+  [ -f "$catalogue/share/swcatalog/icons/seifu-drill/$size/$id.png" ] ||
+    fail "the catalogue has no $size icon"
+done
 echo "PASS"
