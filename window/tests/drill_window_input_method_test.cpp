@@ -77,67 +77,47 @@ TEST(InputMethod, IsEngagedForAnOrdinaryTextBox) {
     EXPECT_EQ(plain.text(), QStringLiteral("か"));
 }
 
+// WindowDriver shows and activates the window; the keys and clicks here go through the X
+// server instead of its QTest helpers.
 class DrillWithInputMethod : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = std::make_unique<Form1>();
-        showActive(window.get());
-        ASSERT_EQ(focused(), "Command1");
+        QTest::qWait(300);  // the input context connects to ibus on the first focus
+        ASSERT_EQ(drive.focused(), "Command1");
         typeKeys({QStringLiteral("space")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == "Text1"; }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drive.focused() == "Text1"; }, waitMs));
     }
 
-    QString focused() const {
-        const QWidget* focus = QApplication::focusWidget();
-        return focus ? focus->objectName() : QString();
-    }
-    QString text(Control c) const {
-        const QWidget* w = window->control(c);
-        if (const auto* box = qobject_cast<const QLineEdit*>(w)) return box->text();
-        return static_cast<const QLabel*>(w)->text();
-    }
-    int shownProduct() const {
-        WindowDriver::settle();
-        return product(text(Control::Label3));
-    }
-    static int product(const QString& problem) {
-        static const QRegularExpression factor(QStringLiteral("\\(([+-]\\d+)\\)|0"));
-        int result = 1;
-        for (auto it = factor.globalMatch(problem); it.hasNext();) {
-            const auto match = it.next();
-            result *= match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
-        }
-        return result;
-    }
-
-    std::unique_ptr<Form1> window;
+    WindowDriver drive;
 };
 
 TEST_F(DrillWithInputMethod, NegativeAnswerIsJudgedWithExactlyTwoEnters) {
-    const int right = shownProduct();
+    const int right = drive.shownProduct();
     // A negative answer either way: the product itself when it is negative, otherwise one
     // that is wrong.
     const int answer = right < 0 ? right : -right - 1;
     const QString typed = QString::number(answer);
     typeKeys(keysymsFor(typed));
-    EXPECT_EQ(text(Control::Text1), typed) << "keys arrive as typed, with no draft";
-    saveScreenshot(window.get(), QStringLiteral("input-method-on"));
+    EXPECT_EQ(drive.boxText(), typed) << "keys arrive as typed, with no draft";
+    saveScreenshot(drive.window.get(), QStringLiteral("input-method-on"));
 
     typeKeys({QStringLiteral("Return")});
-    EXPECT_EQ(focused(), "Command2") << "the first Enter hands the answer to 判定";
-    EXPECT_EQ(text(Control::Label4), QString()) << "and does not judge";
+    EXPECT_EQ(drive.focused(), "Command2") << "the first Enter hands the answer to 判定";
+    EXPECT_EQ(drive.caption(Control::Label4), QString()) << "and does not judge";
 
     typeKeys({QStringLiteral("Return")});
-    EXPECT_EQ(text(Control::Label4), answer == right ? QStringLiteral("○") : QStringLiteral("×"));
+    EXPECT_EQ(drive.caption(Control::Label4),
+              answer == right ? QStringLiteral("○") : QStringLiteral("×"));
 }
 
 TEST_F(DrillWithInputMethod, WrongAnswerJudgedByAClickIsMarkedWrong) {
-    const QString wrong = QString::number(-(std::abs(shownProduct()) + 1));
+    const QString wrong = QString::number(-(std::abs(drive.shownProduct()) + 1));
     typeKeys(keysymsFor(wrong));
-    clickAt(window->control(Control::Command2));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !text(Control::Label4).isEmpty(); }, waitMs));
-    EXPECT_EQ(text(Control::Label4), QStringLiteral("×")) << "never ？: the answer was typed";
-    EXPECT_EQ(focused(), "Text1");
+    clickAt(drive.window->control(Control::Command2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !drive.caption(Control::Label4).isEmpty(); }, waitMs));
+    EXPECT_EQ(drive.caption(Control::Label4), QStringLiteral("×"))
+        << "never ？: the answer was typed";
+    EXPECT_EQ(drive.focused(), "Text1");
 }
 
 }  // namespace
