@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -84,12 +85,22 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The power of ten of the leading non-zero digit of a mantissa such as "0.0012" (-3).
-long long leadingPowerOfTen(std::string_view mantissa) {
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::size_t leading = mantissa.find_first_not_of("0.");
-    if (leading < point) return static_cast<long long>(point - leading) - 1;
-    return static_cast<long long>(point) - static_cast<long long>(leading);
+// The value of a text "DIGITSeEXPONENT", correctly rounded: too large is infinite, too small
+// is zero. The text holds no decimal point, so no locale can misread it.
+double decimalValue(const std::string& digits, long long exponent) {
+    const std::string number = digits + 'e' + std::to_string(exponent);
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc::result_out_of_range) return value;
+    // The power of ten of the leading digit says which way the value left the range.
+    const auto significant = static_cast<long long>(digits.size() - digits.find_first_not_of('0'));
+    return significant - 1 + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+#else
+    // C++ libraries without from_chars for double (libc++ before 17, as emscripten ships it):
+    // strtod rounds as correctly, and gives infinity and zero past the range.
+    return std::strtod(number.c_str(), nullptr);
+#endif
 }
 
 }  // namespace
@@ -102,12 +113,16 @@ double readAnswerValue(std::string_view text) {
     const bool negative = at(i) == '-';
     if (at(i) == '+' || at(i) == '-') ++i;
 
-    const std::size_t mantissaStart = i;
-    while (isDigit(at(i))) ++i;
-    if (at(i) == '.') ++i;
-    while (isDigit(at(i))) ++i;
-    const std::string_view mantissa(chars.data() + mantissaStart, i - mantissaStart);
-    if (mantissa.empty() || mantissa == ".") return 0.0;
+    // The mantissa's digits, without its decimal point: each digit after the point lowers
+    // the exponent by one.
+    std::string digits;
+    long long digitsAfterPoint = 0;
+    while (isDigit(at(i))) digits += at(i++);
+    if (at(i) == '.') {
+        ++i;
+        for (; isDigit(at(i)); ++digitsAfterPoint) digits += at(i++);
+    }
+    if (digits.empty()) return 0.0;
 
     // An exponent counts only with at least one digit; a huge one is clamped, which keeps the
     // value infinite or zero.
@@ -122,13 +137,7 @@ double readAnswerValue(std::string_view text) {
         if (negativeExponent) exponent = -exponent;
     }
 
-    const std::string number = std::string(mantissa) + 'e' + std::to_string(exponent);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        value = leadingPowerOfTen(mantissa) + exponent > 0 ? std::numeric_limits<double>::infinity()
-                                                           : 0.0;
-    }
+    const double value = decimalValue(digits, exponent - digitsAfterPoint);
     return negative ? -value : value;
 }
 

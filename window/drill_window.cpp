@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "window/colour_contrast.h"
+#include "window/spoken_texts.h"
 
 namespace drill {
 
@@ -111,28 +112,6 @@ QLabel* makePicture(QWidget* parent, const char* name, QPoint place, const QStri
 bool movesInsideTheWindow(const QFocusEvent* event) {
     return event->reason() != Qt::ActiveWindowFocusReason &&
            event->reason() != Qt::PopupFocusReason;
-}
-
-// What the screen reader says for each mark: "×" read aloud would sound like the problem's
-// multiplication sign, and a mark alone does not say what to do next.
-struct SpokenMark {
-    QString mark;
-    QString name;
-    QString announcement;
-};
-
-const SpokenMark* spokenMark(const QString& mark) {
-    static const SpokenMark marks[] = {
-        {QStringLiteral("○"), QStringLiteral("正解"), QStringLiteral("正解")},
-        {QStringLiteral("×"), QStringLiteral("不正解"),
-         QStringLiteral("不正解。もう一度、答えを入力してください")},
-        {QStringLiteral("？"), QStringLiteral("答えが入っていません"),
-         QStringLiteral("答えが入っていません。答えを入力してください")},
-    };
-    for (const SpokenMark& m : marks) {
-        if (m.mark == mark) return &m;
-    }
-    return nullptr;
 }
 
 QString fromUtf8(std::string_view text) {
@@ -325,11 +304,11 @@ void Form1::setCaption(Control label, std::string_view caption) {
     const QString text = fromUtf8(caption);
     target->setText(text);
     if (label == Control::Label3) {
-        announcer_->announce(Label2->text() + u' ' + text);
+        announcer_->announce(fromUtf8(poseAnnouncement(Label2->text().toStdString(), caption)));
     } else if (label == Control::Label4) {
-        const SpokenMark* spoken = spokenMark(text);
-        Label4->setAccessibleName(spoken ? spoken->name : text);
-        if (spoken) announcer_->announce(spoken->announcement);
+        const SpokenMark* spoken = spokenMark(caption);
+        Label4->setAccessibleName(spoken ? fromUtf8(spoken->name) : text);
+        if (spoken) announcer_->announce(fromUtf8(spoken->announcement));
     }
 }
 
