@@ -4,6 +4,26 @@
 
 namespace drill {
 
+const char* controlName(Control c) {
+    switch (c) {
+        case Control::Command1:
+            return "Command1";
+        case Control::Command2:
+            return "Command2";
+        case Control::Text1:
+            return "Text1";
+        case Control::Label2:
+            return "Label2";
+        case Control::Label3:
+            return "Label3";
+        case Control::Label4:
+            return "Label4";
+        case Control::Label5:
+            return "Label5";
+    }
+    return "?";
+}
+
 void DrillScreen::form1_load() {
     state_.startDrill();
     view_.setCaption(Control::Label2, problemCaption(state_.problemNumber));

@@ -11,6 +11,9 @@ namespace drill {
 // The window's controls that the screen flow works on, by their names in the window.
 enum class Control { Command1, Command2, Text1, Label2, Label3, Label4, Label5 };
 
+// The control's name in the window, such as "Command1".
+const char* controlName(Control c);
+
 // What the screen flow may do to the window. The window implements it on its real controls.
 class DrillView {
 public:

@@ -301,15 +301,10 @@ QLabel* Form1::labelFor(Control c) const {
 void Form1::setCaption(Control label, std::string_view caption) {
     QLabel* target = labelFor(label);
     if (target == nullptr) return;
-    const QString text = fromUtf8(caption);
-    target->setText(text);
-    if (label == Control::Label3) {
-        announcer_->announce(fromUtf8(poseAnnouncement(Label2->text().toStdString(), caption)));
-    } else if (label == Control::Label4) {
-        const SpokenMark* spoken = spokenMark(caption);
-        Label4->setAccessibleName(spoken ? fromUtf8(spoken->name) : text);
-        if (spoken) announcer_->announce(fromUtf8(spoken->announcement));
-    }
+    target->setText(fromUtf8(caption));
+    const CaptionSpeech speech = speechFor(label, caption, Label2->text().toStdString());
+    if (speech.markName) Label4->setAccessibleName(fromUtf8(*speech.markName));
+    if (speech.announcement) announcer_->announce(fromUtf8(*speech.announcement));
 }
 
 void Form1::setText(Control box, std::string_view text) {

@@ -21,26 +21,6 @@ void PrintTo(FocusDelivery d, std::ostream* out) {
     *out << (d == FocusDelivery::AtOnce ? "at once" : "queued");
 }
 
-const char* nameOf(Control c) {
-    switch (c) {
-        case Control::Command1:
-            return "Command1";
-        case Control::Command2:
-            return "Command2";
-        case Control::Text1:
-            return "Text1";
-        case Control::Label2:
-            return "Label2";
-        case Control::Label3:
-            return "Label3";
-        case Control::Label4:
-            return "Label4";
-        case Control::Label5:
-            return "Label5";
-    }
-    return "?";
-}
-
 // A window without a window: keeps what the screen shows, logs every operation, and runs the
 // answer box's focus reactions the way a toolkit would.
 class RecordingView : public DrillView {
@@ -50,21 +30,21 @@ public:
     void attach(DrillScreen& screen) { screen_ = &screen; }
 
     void setCaption(Control label, std::string_view caption) override {
-        log.push_back(std::string("setCaption ") + nameOf(label) + " " + std::string(caption));
+        log.push_back(std::string("setCaption ") + controlName(label) + " " + std::string(caption));
         captions[label] = caption;
     }
     void setText(Control box, std::string_view text) override {
-        log.push_back(std::string("setText ") + nameOf(box) + " " + std::string(text));
+        log.push_back(std::string("setText ") + controlName(box) + " " + std::string(text));
         boxText = text;
     }
     std::string getText(Control) const override { return boxText; }
     void setVisible(Control control, bool visible) override {
-        log.push_back(std::string("setVisible ") + nameOf(control) + (visible ? " 1" : " 0"));
+        log.push_back(std::string("setVisible ") + controlName(control) + (visible ? " 1" : " 0"));
         visibility[control] = visible;
     }
     void setFocus(Control control) override {
-        log.push_back(std::string("setFocus ") + nameOf(control));
-        if (!isVisible(control)) ADD_FAILURE() << "focus asked for hidden " << nameOf(control);
+        log.push_back(std::string("setFocus ") + controlName(control));
+        if (!isVisible(control)) ADD_FAILURE() << "focus asked for hidden " << controlName(control);
         moveFocus(control);
     }
 
@@ -130,7 +110,7 @@ struct Seen {
 
 void PrintTo(const Seen& s, std::ostream* out) {
     *out << "{出題 " << s.command1 << ", 判定 " << s.command2 << ", row " << s.problemRow
-         << ", mark \"" << s.mark << "\", box \"" << s.box << "\", focus " << nameOf(s.focus)
+         << ", mark \"" << s.mark << "\", box \"" << s.box << "\", focus " << controlName(s.focus)
          << "}";
 }
 
