@@ -86,6 +86,7 @@ ICON_DESIGN = [
     ("box", (10, 27, 29, 29), RED),              # credit strip
 ]
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+WEB_ICON_SIZES = (192, 512)  # what browsers ask of an installable page
 
 
 def icon_32():
@@ -138,7 +139,7 @@ def icon_svg():
 
 def icons():
     icon_32().save(HERE / "icon.png")
-    renders = {size: icon_at(size) for size in ICON_SIZES}
+    renders = {size: icon_at(size) for size in ICON_SIZES + WEB_ICON_SIZES}
     for size, image in renders.items():
         if size != 32:
             image.save(HERE / "icons" / f"icon-{size}.png")

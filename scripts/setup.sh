@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what seifu-drill needs on Debian 12: `setup.sh` for building and running it,
-# `setup.sh test` for running its tests as well, `setup.sh bench` for its benchmarks too.
+# `setup.sh web` for building its browser edition, `setup.sh test` for running all its tests
+# as well, `setup.sh bench` for its benchmarks too.
 # Idempotent: when everything is there it only checks, and installs nothing.
 set -euo pipefail
 
@@ -9,6 +10,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
   fonts-ipafont-gothic fontconfig
 )
+if [ "${1:-}" = web ] || [ "${1:-}" = test ] || [ "${1:-}" = bench ]; then
+  packages+=(emscripten)
+fi
 if [ "${1:-}" = test ] || [ "${1:-}" = bench ]; then
   packages+=(
     googletest libgtest-dev qt6-base-private-dev
@@ -41,7 +45,7 @@ if ((${#missing[@]})); then
 fi
 
 # The number reader is tested under a locale whose decimal mark is a comma.
-if [ "${1:-}" != "" ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if { [ "${1:-}" = test ] || [ "${1:-}" = bench ]; } && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "setup: generating the de_DE.UTF-8 locale for the tests"
   if ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
     echo 'de_DE.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
