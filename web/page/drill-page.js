@@ -12,7 +12,7 @@ const tabOrder = [$('Command1'), box, $('Command2')];
 
 let drill = null; // the screen flow, once the module has loaded
 let boxLosingFocus = false;
-let boxLeftWithWindow = false;
+let boxHasFocus = false;
 let announcedOdd = false;
 
 const view = {
@@ -38,13 +38,12 @@ const view = {
 };
 
 // A switch to another window or tab moves the focus without the pupil leaving the box, and
-// must not empty what was typed.
+// must not empty what was typed: the box keeps the focus, as far as the flow knows, until it
+// loses it while the page itself has the focus. (Coming back, a browser may give the box the
+// focus more than once.)
 box.addEventListener('blur', () => {
-    if (!drill) return;
-    if (!document.hasFocus()) {
-        boxLeftWithWindow = true;
-        return;
-    }
+    if (!drill || !document.hasFocus()) return;
+    boxHasFocus = false;
     boxLosingFocus = true;
     try {
         drill.text1_lostfocus();
@@ -53,15 +52,12 @@ box.addEventListener('blur', () => {
     }
 });
 box.addEventListener('focus', () => {
-    if (!drill) return;
-    if (boxLeftWithWindow) {
-        boxLeftWithWindow = false;
-        return;
-    }
+    if (!drill || boxHasFocus) return;
+    boxHasFocus = true;
     drill.text1_gotfocus();
 });
 document.addEventListener('focusin', (event) => {
-    if (event.target !== box) boxLeftWithWindow = false;
+    if (event.target !== box) boxHasFocus = false;
 });
 
 box.addEventListener('keydown', (event) => {
