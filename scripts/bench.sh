@@ -2,6 +2,8 @@
 # Runs every benchmark and the long runs, and writes the figures to bench/RESULTS.md:
 #   start-up against a bare Qt window, reaction latency, the number reader, the 100,000-problem
 #   soak through the window, and a long differential fuzz run of the reader.
+#   Then the browser edition: bytes, cold loads to a usable 「出題」, memory and a soak in the page.
+# `bench.sh web` measures the browser edition alone and rewrites only its section.
 # FUZZ_RUNS (default 10000000) sets the length of the fuzz run. Nothing here passes or fails on
 # a time; it stops only if something does not run.
 set -euo pipefail
@@ -11,6 +13,22 @@ fuzz_runs=${FUZZ_RUNS:-10000000}
 results=bench/RESULTS.md
 
 bash scripts/setup.sh bench
+
+page_section() {
+  bash scripts/build-web.sh >/dev/null
+  npm ci --prefix web/tests/browser --no-audit --no-fund --loglevel=error >/dev/null
+  echo "bench: the browser edition in Chromium" >&2
+  echo "## Browser edition"
+  echo
+  node bench/page_bench.mjs build-web/www 30 40000
+}
+if [ "${1:-}" = web ]; then
+  section=$(page_section)
+  sed -i '/^## Browser edition$/,$d' "$results"
+  printf '%s\n' "$section" >>"$results"
+  echo "bench: figures written to $results"
+  exit 0
+fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSEIFU_BUILD_BENCH=ON \
   -DSEIFU_BUILD_TESTS=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)"
@@ -92,5 +110,7 @@ fuzz_seconds=$(($(date +%s) - fuzz_started))
   echo '```'
   echo "$fuzz"
   echo '```'
+  echo
+  page_section
 } >"$results"
 echo "bench: figures written to $results"

@@ -119,4 +119,5 @@ createDrillModule().then((module) => {
     buttons.forEach((button) => { button.disabled = false; });
     $('Command1').focus();
     document.documentElement.dataset.ready = 'true';
+    performance.mark('drill-ready'); // 出題 can be used from here on
 });

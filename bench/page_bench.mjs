@@ -1,0 +1,153 @@
+// The browser edition's figures, printed as Markdown: bytes of what the page loads, time from
+// navigation to a usable 「出題」 over cold loads (also with the CPU slowed 4×, as on a low-end
+// Chromebook), memory, and a long soak in the page. A benchmark: nothing here passes or fails.
+//   node bench/page_bench.mjs WWW_FOLDER [COLD_LOADS] [SOAK_CYCLES]
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { gzipSync } from 'node:zlib';
+import { serve } from '../web/serve.mjs';
+
+const require = createRequire(new URL('../web/tests/browser/package.json', import.meta.url));
+const { chromium } = require('playwright-core');
+
+const www = process.argv[2];
+const coldLoads = Number(process.argv[3] ?? 30);
+const soakCycles = Number(process.argv[4] ?? 40000);
+
+const kib = (bytes) => (bytes / 1024).toFixed(1);
+const median = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.floor(sorted.length / 2)];
+};
+
+function sizes() {
+    const groups = [
+        ['WebAssembly', ['drill.wasm']],
+        ['JavaScript', ['drill.mjs', 'drill-page.js', 'sw.js']],
+        ['HTML, CSS and manifest', ['index.html', 'drill.css', 'manifest.webmanifest']],
+        ['pictures', ['title_banner@2x.gif', 'credit_strip@2x.gif', 'icon.svg']],
+    ];
+    const rows = [];
+    let codeGzip = 0;
+    for (const [what, files] of groups) {
+        let raw = 0;
+        let gz = 0;
+        for (const file of files) {
+            const bytes = readFileSync(`${www}/${file}`);
+            raw += bytes.length;
+            gz += gzipSync(bytes, { level: 9 }).length;
+        }
+        if (what !== 'pictures') codeGzip += gz;
+        rows.push(`| ${what} | ${files.join(', ')} | ${kib(raw)} | ${kib(gz)} |`);
+    }
+    return { rows, codeGzip };
+}
+
+const flags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--enable-precise-memory-info'];
+
+// A cold load: a new browser context each time, so nothing is cached and no service worker
+// answers. The time is the page's own, from navigation to the mark set once 出題 works.
+async function coldLoad(browser, url, throttle) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    // Nothing is asked of the page until it has settled: a poll would run on its main thread
+    // and be counted in the time.
+    await page.goto(url);
+    await new Promise((settled) => { setTimeout(settled, 1000 * throttle); });
+    const ready = await page.evaluate(() => performance.getEntriesByName('drill-ready')[0].startTime);
+    await context.close();
+    return ready;
+}
+
+async function heapAfterGarbageCollection(cdp, page) {
+    await cdp.send('HeapProfiler.collectGarbage');
+    return page.evaluate(() => performance.memory.usedJSHeapSize);
+}
+
+// Whole cycles through the page's own handlers and the WebAssembly flow: pose, a wrong answer,
+// then the right one, each by the events a pupil's keys and clicks raise.
+async function soak(browser, url) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await page.goto(url);
+    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    const run = (cycles) => page.evaluate((n) => {
+        const $ = (id) => document.getElementById(id);
+        const enter = () => $('Text1').dispatchEvent(
+            new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+        for (let i = 0; i < n; ++i) {
+            $('Command1').click();
+            const factors = [...$('Label3').textContent.matchAll(/\(([+-]\d+)\)|0/g)]
+                .map((m) => (m[1] === undefined ? 0 : Number(m[1])));
+            $('Text1').value = String(factors[0] * factors[1] + 1);
+            enter();
+            $('Command2').click();
+            $('Text1').value = String(factors[0] * factors[1]);
+            enter();
+            $('Command2').click();
+        }
+        return [$('Label2').textContent, $('Label4').textContent];
+    }, cycles);
+    const started = Date.now();
+    await run(soakCycles / 4);
+    const heapAtQuarter = await heapAfterGarbageCollection(cdp, page);
+    const [number, mark] = await run(soakCycles - soakCycles / 4);
+    const heapAtEnd = await heapAfterGarbageCollection(cdp, page);
+    const seconds = (Date.now() - started) / 1000;
+    await context.close();
+    return { number, mark, heapAtQuarter, heapAtEnd, seconds };
+}
+
+const server = await serve(www);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: flags });
+const version = browser.version();
+
+const { rows, codeGzip } = sizes();
+const loads = {};
+for (const throttle of [1, 4]) {
+    loads[throttle] = [];
+    for (let i = 0; i < coldLoads; ++i) loads[throttle].push(await coldLoad(browser, url, throttle));
+}
+const memoryContext = await browser.newContext();
+const memoryPage = await memoryContext.newPage();
+await memoryPage.goto(url);
+await memoryPage.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+const memoryCdp = await memoryContext.newCDPSession(memoryPage);
+const heapAfterLoad = await heapAfterGarbageCollection(memoryCdp, memoryPage);
+const wasmMemory = await memoryPage.evaluate(() => performance.memory.totalJSHeapSize);
+await memoryContext.close();
+const soaked = await soak(browser, url);
+await browser.close();
+server.close();
+
+const fixed = (ms) => ms.toFixed(1);
+console.log(`Chromium ${version} (Debian), headless, driven by playwright-core; the page served from
+127.0.0.1 by \`web/serve.mjs\` (\`node bench/page_bench.mjs build-web/www ${coldLoads} ${soakCycles}\`).
+
+| what | files | raw (KiB) | gzip -9 (KiB) |
+|---|---|---|---|
+${rows.join('\n')}
+
+Code (WebAssembly, JavaScript, HTML, CSS) gzipped: **${kib(codeGzip)} KiB** (goal: at most 64 KiB).
+
+| cold loads, navigation to a usable 「出題」 | loads | median (ms) | min | max |
+|---|---|---|---|---|
+| CPU as is | ${coldLoads} | ${fixed(median(loads[1]))} | ${fixed(Math.min(...loads[1]))} | ${fixed(Math.max(...loads[1]))} |
+| CPU slowed 4× | ${coldLoads} | **${fixed(median(loads[4]))}** | ${fixed(Math.min(...loads[4]))} | ${fixed(Math.max(...loads[4]))} |
+
+Goal: usable within 150 ms of a cold load at 4× throttling.
+
+Memory after load (after garbage collection): JavaScript heap used ${kib(heapAfterLoad)} KiB,
+heap allotted ${kib(wasmMemory)} KiB.
+
+Soak: ${soakCycles} cycles (pose, a wrong answer, the right one) through the page's handlers
+and the WebAssembly flow in ${soaked.seconds.toFixed(1)} s, ending at ${soaked.number} with
+${soaked.mark}. JavaScript heap after garbage collection at cycle ${soakCycles / 4}:
+${kib(soaked.heapAtQuarter)} KiB; at the end: ${kib(soaked.heapAtEnd)} KiB; growth
+**${kib(soaked.heapAtEnd - soaked.heapAtQuarter)} KiB**.`);
