@@ -240,80 +240,71 @@ for (const [engineName, open] of engines) {
     });
 }
 
+// A Chromium of its own for one test.
+async function inChromium(run) {
+    const e = await openChromium(baseUrl);
+    try {
+        await run(e);
+    } finally {
+        await e.close();
+    }
+}
+
 describe('chromium, before the module, for screen readers and installing', () => {
-    test('the buttons do nothing until the drill has loaded', async () => {
-        const e = await openChromium(baseUrl);
-        try {
-            await e.page.route('**/drill.wasm', (route) => route.abort());
-            await e.page.goto(baseUrl);
-            await sleep(500);
-            const before = await e.state();
-            assert.equal(before.ready, false);
-            assert.equal(await e.page.evaluate(() => document.getElementById('Command1').disabled),
-                true);
-            await e.page.click('#Command1', { force: true });
-            const after = await e.state();
-            assert.deepEqual([after.number, after.visible], ['', ['Command1']]);
-        } finally {
-            await e.close();
-        }
-    });
+    test('the buttons do nothing until the drill has loaded', () => inChromium(async (e) => {
+        await e.page.route('**/drill.wasm', (route) => route.abort());
+        await e.page.goto(baseUrl);
+        await sleep(500);
+        const before = await e.state();
+        assert.equal(before.ready, false);
+        assert.equal(await e.page.evaluate(() => document.getElementById('Command1').disabled),
+            true);
+        await e.page.click('#Command1', { force: true });
+        const after = await e.state();
+        assert.deepEqual([after.number, after.visible], ['', ['Command1']]);
+    }));
 
-    test('the box is named by the problem and the mark by its word', async () => {
-        const e = await openChromium(baseUrl);
-        try {
-            await e.open();
-            const s = await pose(e);
-            assert.equal(await e.page.getByRole('textbox', { name: s.problem, exact: true }).count(),
-                1);
-            await e.type(String(productOf(s.problem) + 1));
-            await e.press('Enter');
-            await e.press('Enter');
-            assert.equal(await e.page.getByRole('img', { name: '不正解', exact: true }).count(), 1);
-            assert.equal((await e.page.getByRole('status').textContent()).trim(),
-                '不正解。もう一度、答えを入力してください');
-        } finally {
-            await e.close();
-        }
-    });
+    test('the box is named by the problem and the mark by its word', () => inChromium(async (e) => {
+        await e.open();
+        const s = await pose(e);
+        assert.equal(await e.page.getByRole('textbox', { name: s.problem, exact: true }).count(),
+            1);
+        await e.type(String(productOf(s.problem) + 1));
+        await e.press('Enter');
+        await e.press('Enter');
+        assert.equal(await e.page.getByRole('img', { name: '不正解', exact: true }).count(), 1);
+        assert.equal((await e.page.getByRole('status').textContent()).trim(),
+            '不正解。もう一度、答えを入力してください');
+    }));
 
-    test('the page can be installed to the home screen', async () => {
-        const e = await openChromium(baseUrl);
-        try {
-            await e.open();
-            const cdp = await e.context.newCDPSession(e.page);
-            const manifest = await cdp.send('Page.getAppManifest');
-            assert.deepEqual(manifest.errors, []);
-            const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-            // Playwright's contexts are incognito, where nothing installs; nothing else may stop it.
-            assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
-        } finally {
-            await e.close();
-        }
-    });
+    test('the page can be installed to the home screen', () => inChromium(async (e) => {
+        await e.open();
+        const cdp = await e.context.newCDPSession(e.page);
+        const manifest = await cdp.send('Page.getAppManifest');
+        assert.deepEqual(manifest.errors, []);
+        const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+        // Playwright's contexts are incognito, where nothing installs; nothing else may stop it.
+        const blocking = installabilityErrors.filter((error) => error.errorId !== 'in-incognito');
+        assert.deepEqual(blocking, []);
+    }));
 });
 
 describe('chromium, installed and offline', () => {
     test('the page starts with no network after the first visit, and asks for nothing '
-        + 'once loaded', async () => {
-        const e = await openChromium(baseUrl);
-        try {
-            await e.open();
-            await e.page.evaluate(() => navigator.serviceWorker.ready);
-            await e.open(); // now under the service worker
-            await until(() => e.page.evaluate(() => !!navigator.serviceWorker.controller),
-                'the service worker');
-            const loaded = e.requests.length;
-            await pose(e);
-            await answerRight(e);
-            assert.equal(e.requests.length, loaded, e.requests.slice(loaded).join(', '));
+        + 'once loaded', () => inChromium(async (e) => {
+        await e.open();
+        await e.page.evaluate(() => navigator.serviceWorker.ready);
+        await e.open(); // now under the service worker
+        await until(() => e.page.evaluate(() => !!navigator.serviceWorker.controller),
+            'the service worker');
+        const loaded = e.requests.length;
+        await pose(e);
+        await answerRight(e);
+        assert.equal(e.requests.length, loaded, e.requests.slice(loaded).join(', '));
 
-            await e.context.setOffline(true);
-            await e.open();
-            await pose(e);
-            await answerRight(e);
-        } finally {
-            await e.close();
-        }
-    });
+        await e.context.setOffline(true);
+        await e.open();
+        await pose(e);
+        await answerRight(e);
+    }));
 });
