@@ -4,7 +4,7 @@
 # run as root, so as root everything here runs as the unprivileged user `nobody`, with a home
 # and runtime folder of its own that are removed afterwards.
 #   with_input_method.sh PROGRAM [ARGS...]
-# SCREENSHOT_DIR, if set, is made writable for the program.
+# SCREENSHOT_DIR, if set, receives the screenshots the program saves.
 set -euo pipefail
 
 if [ "${1:-}" = --inside ]; then
@@ -41,21 +41,34 @@ fi
 
 home=$(mktemp -d /tmp/seifu-ime.XXXXXX)
 trap 'rm -rf "$home"' EXIT
-mkdir -m 700 "$home/run"
+mkdir -m 700 "$home/run" "$home/shots"
+# The unprivileged user may not reach the checkout or the build tree: what it runs and reads
+# is copied into its home, and the screenshots are copied back.
+cp "$(readlink -f "$0")" "$home/with_input_method.sh"
+cp "$1" "$home/program"
+shift
+lsan=${LSAN_OPTIONS:-}
+if [[ $lsan == *suppressions=* ]]; then
+    suppressions=${lsan#*suppressions=}
+    suppressions=${suppressions%%:*}
+    cp "$suppressions" "$home/lsan.supp"
+    lsan=${lsan/"$suppressions"/"$home/lsan.supp"}
+fi
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
     chown -R nobody:nogroup "$home"
-    if [ -n "${SCREENSHOT_DIR:-}" ]; then
-        mkdir -p "$SCREENSHOT_DIR"
-        chown nobody:nogroup "$SCREENSHOT_DIR"
-    fi
     as_user=(runuser -u nobody --)
 fi
-self=$(readlink -f "$0")
+status=0
 "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/run" \
     XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" LANG=C.UTF-8 \
-    GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 SCREENSHOT_DIR="${SCREENSHOT_DIR:-}" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
-    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 SCREENSHOT_DIR="$home/shots" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="$lsan" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
     xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -dpi 96 -nolisten tcp" \
-    dbus-run-session -- bash "$self" --inside "$@"
+    dbus-run-session -- bash "$home/with_input_method.sh" --inside "$home/program" "$@" ||
+    status=$?
+if [ -n "${SCREENSHOT_DIR:-}" ] && compgen -G "$home/shots/*.png" >/dev/null; then
+    mkdir -p "$SCREENSHOT_DIR"
+    cp "$home"/shots/*.png "$SCREENSHOT_DIR"/
+fi
+exit "$status"
