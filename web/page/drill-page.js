@@ -109,10 +109,6 @@ function fitToScreen() {
 window.addEventListener('resize', fitToScreen);
 fitToScreen();
 
-if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
-}
-
 createDrillModule().then((module) => {
     drill = new module.DrillPage(view);
     drill.form1_load();
@@ -120,4 +116,6 @@ createDrillModule().then((module) => {
     $('Command1').focus();
     document.documentElement.dataset.ready = 'true';
     performance.mark('drill-ready'); // 出題 can be used from here on
+    // Kept for the next visit, once this one needs nothing more.
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 });
