@@ -22,7 +22,7 @@ if [ "${1:-}" = test ] || [ "${1:-}" = bench ]; then
     clang libclang-rt-14-dev fonts-dejavu-core
     ibus ibus-mozc dbus-bin dbus-daemon xdotool qt6-gtk-platformtheme
     orca at-spi2-core speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-    nodejs chromium webkit2gtk-driver
+    nodejs chromium webkit2gtk-driver firefox-esr
   )
 fi
 if [ "${1:-}" = bench ]; then

@@ -6,7 +6,8 @@ import { mkdir } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { serve } from '../../serve.mjs';
-import { openChromium, openWebKit, until } from './engines.mjs';
+import { existsSync } from 'node:fs';
+import { openChromium, openFirefox, openWebKit, until } from './engines.mjs';
 
 const www = process.env.SEIFU_WWW ?? new URL('../../../build-web/www', import.meta.url).pathname;
 const shots = process.env.SEIFU_SCREENSHOTS ?? `${www}/../screenshots`;
@@ -168,7 +169,7 @@ const scenarios = [
         await e.holdEnter();
         const after = await e.state();
         assert.deepEqual([after.mark, after.number, after.focus], ['○', '第1問', 'Command1']);
-    }],
+    }, 'holdEnter'],
     ['the counter goes on over many poses', async (e) => {
         for (let i = 0; i < 25; ++i) {
             await pose(e);
@@ -201,6 +202,7 @@ async function answerRightFromButton(e) {
 
 const engines = [['chromium', openChromium]];
 if (process.env.DISPLAY) engines.push(['webkit', openWebKit]);
+if (existsSync('/usr/bin/firefox-esr')) engines.push(['firefox', openFirefox]);
 
 let server;
 let baseUrl;

@@ -1,10 +1,12 @@
 // The browsers the page is tested in, behind one small interface: Chromium driven by
-// Playwright, and WebKit (the engine of every iPad browser) driven by WebKitGTK's WebDriver.
-// Both are Debian's own builds; nothing is downloaded.
+// Playwright, WebKit (the engine of every iPad browser) driven by WebKitGTK's WebDriver, and
+// Firefox ESR driven over WebDriver BiDi by Puppeteer. All are Debian's own builds; nothing is
+// downloaded.
 import { spawn } from 'node:child_process';
 import { writeFile } from 'node:fs/promises';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 import { Builder, By, Key } from 'selenium-webdriver';
 
 // What the page shows, read the same way in every engine.
@@ -147,10 +149,8 @@ export async function openWebKit(baseUrl) {
         async insert(text) { await driver.actions().sendKeys(text).perform(); },
         async click(id) { await driver.actions().click(await driver.findElement(By.id(id))).perform(); },
         tap: null,
-        async holdEnter() {
-            await driver.actions().keyDown(Key.ENTER).keyDown(Key.ENTER).keyDown(Key.ENTER)
-                .keyUp(Key.ENTER).perform();
-        },
+        // WebKitWebDriver sends a key held down again as a fresh press, not as a repeat.
+        holdEnter: null,
         composeAndConfirm: null,
         async switchAwayAndBack() {
             const drill = await driver.getWindowHandle();
@@ -169,6 +169,64 @@ export async function openWebKit(baseUrl) {
             await driver.quit().catch(() => {});
             server.kill();
         },
+    };
+    return engine;
+}
+
+export async function openFirefox(baseUrl) {
+    const browser = await puppeteer.launch({
+        browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+        protocol: 'webDriverBiDi',
+    });
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1024, height: 768 });
+    const keyName = { Space: ' ' };
+    const engine = {
+        name: 'firefox',
+        browser, page,
+        async open(path = '') {
+            await page.goto(baseUrl + path);
+            await until(async () => (await engine.state()).ready, 'the module');
+        },
+        state: () => page.evaluate(readState),
+        async press(key) {
+            if (key === 'Shift+Tab') {
+                await page.keyboard.down('Shift');
+                await page.keyboard.press('Tab');
+                await page.keyboard.up('Shift');
+            } else {
+                await page.keyboard.press(keyName[key] ?? key);
+            }
+        },
+        async type(text) { await page.keyboard.type(text); },
+        async insert(text) {
+            for (const c of text) await page.keyboard.sendCharacter(c);
+        },
+        async click(id) { await page.click(`#${id}`); },
+        tap: null,
+        async holdEnter() {
+            await page.keyboard.down('Enter');
+            await page.keyboard.down('Enter'); // the key repeats while held
+            await page.keyboard.down('Enter');
+            await page.keyboard.up('Enter');
+        },
+        composeAndConfirm: null,
+        async switchAwayAndBack() {
+            const other = await browser.newPage();
+            await other.bringToFront();
+            await until(() => page.evaluate(() => !document.hasFocus()), 'the switch away');
+            await page.bringToFront();
+            await until(() => page.evaluate(() => document.hasFocus()), 'the switch back');
+            await other.close();
+        },
+        async rect(id) {
+            return page.evaluate((i) => {
+                const r = document.getElementById(i).getBoundingClientRect();
+                return { width: r.width, height: r.height };
+            }, id);
+        },
+        async screenshot(path) { await page.screenshot({ path }); },
+        async close() { await browser.close(); },
     };
     return engine;
 }
