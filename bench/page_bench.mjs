@@ -120,7 +120,7 @@ await memoryPage.goto(url);
 await memoryPage.waitForFunction(() => document.documentElement.dataset.ready === 'true');
 const memoryCdp = await memoryContext.newCDPSession(memoryPage);
 const heapAfterLoad = await heapAfterGarbageCollection(memoryCdp, memoryPage);
-const wasmMemory = await memoryPage.evaluate(() => performance.memory.totalJSHeapSize);
+const heapAllotted = await memoryPage.evaluate(() => performance.memory.totalJSHeapSize);
 await memoryContext.close();
 const soaked = await soak(browser, url);
 await browser.close();
@@ -144,7 +144,7 @@ Code (WebAssembly, JavaScript, HTML, CSS) gzipped: **${kib(codeGzip)} KiB** (goa
 Goal: usable within 150 ms of a cold load at 4× throttling.
 
 Memory after load (after garbage collection): JavaScript heap used ${kib(heapAfterLoad)} KiB,
-heap allotted ${kib(wasmMemory)} KiB.
+heap allotted ${kib(heapAllotted)} KiB; the WebAssembly memory is emscripten's initial 16 MiB.
 
 Soak: ${soakCycles} cycles (pose, a wrong answer, the right one) through the page's handlers
 and the WebAssembly flow in ${soaked.seconds.toFixed(1)} s, ending at ${soaked.number} with
