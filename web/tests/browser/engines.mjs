@@ -36,6 +36,47 @@ async function until(check, what, timeoutMs = 5000) {
     }
 }
 
+// What Playwright's and Puppeteer's pages share: the same calls drive Chromium and Firefox.
+function pageEngine(name, page, baseUrl, own) {
+    const engine = {
+        name,
+        page,
+        async open(path = '') {
+            await page.goto(baseUrl + path);
+            await until(async () => (await engine.state()).ready, 'the module');
+        },
+        state: () => page.evaluate(readState),
+        async type(text) { await page.keyboard.type(text); },
+        async click(id) { await page.click(`#${id}`); },
+        tap: null,
+        async holdEnter() {
+            await page.keyboard.down('Enter');
+            await page.keyboard.down('Enter'); // the key repeats while held
+            await page.keyboard.down('Enter');
+            await page.keyboard.up('Enter');
+        },
+        composeAndConfirm: null,
+        // The pupil looks at another tab (opened by openOther) and comes back.
+        async switchAwayAndBackWith(openOther) {
+            const other = await openOther();
+            await other.bringToFront();
+            await until(() => page.evaluate(() => !document.hasFocus()), 'the switch away');
+            await page.bringToFront();
+            await until(() => page.evaluate(() => document.hasFocus()), 'the switch back');
+            await other.close();
+        },
+        async rect(id) {
+            return page.evaluate((i) => {
+                const r = document.getElementById(i).getBoundingClientRect();
+                return { width: r.width, height: r.height };
+            }, id);
+        },
+        async screenshot(path) { await page.screenshot({ path }); },
+        ...own,
+    };
+    return engine;
+}
+
 const chromiumFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
@@ -48,26 +89,12 @@ export async function openChromium(baseUrl, { viewport = { width: 1024, height: 
     const requests = [];
     page.on('request', (request) => requests.push(request.url()));
     const keyName = { Space: ' ' };
-    const engine = {
-        name: 'chromium',
-        browser, context, page, requests,
-        async open(path = '') {
-            await page.goto(baseUrl + path);
-            await until(async () => (await engine.state()).ready, 'the module');
-        },
-        state: () => page.evaluate(readState),
+    return pageEngine('chromium', page, baseUrl, {
+        browser, context, requests,
         async press(key) { await page.keyboard.press(keyName[key] ?? key); },
-        async type(text) { await page.keyboard.type(text); },
         // Text as an input method commits it, without key presses.
         async insert(text) { await page.keyboard.insertText(text); },
-        async click(id) { await page.click(`#${id}`); },
         async tap(id) { await page.tap(`#${id}`); },
-        async holdEnter() {
-            await page.keyboard.down('Enter');
-            await page.keyboard.down('Enter'); // the key repeats while held
-            await page.keyboard.down('Enter');
-            await page.keyboard.up('Enter');
-        },
         // An input method composes "ー１２" and the pupil confirms it with Enter.
         async composeAndConfirm(text) {
             const cdp = await context.newCDPSession(page);
@@ -82,28 +109,15 @@ export async function openChromium(baseUrl, { viewport = { width: 1024, height: 
                 type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 229,
             });
         },
-        // The pupil looks at another tab and comes back. Playwright lets every headless page
-        // act focused; with that off, the page loses and regains the focus as in a browser.
+        // Playwright lets every headless page act focused; with that off, the page loses and
+        // regains the focus as in a browser.
         async switchAwayAndBack() {
             const cdp = await context.newCDPSession(page);
             await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
-            const other = await context.newPage();
-            await other.bringToFront();
-            await until(() => page.evaluate(() => !document.hasFocus()), 'the switch away');
-            await page.bringToFront();
-            await until(() => page.evaluate(() => document.hasFocus()), 'the switch back');
-            await other.close();
+            await this.switchAwayAndBackWith(() => context.newPage());
         },
-        async rect(id) {
-            return page.evaluate((i) => {
-                const r = document.getElementById(i).getBoundingClientRect();
-                return { width: r.width, height: r.height };
-            }, id);
-        },
-        async screenshot(path) { await page.screenshot({ path }); },
         async close() { await browser.close(); },
-    };
-    return engine;
+    });
 }
 
 const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -180,55 +194,23 @@ export async function openFirefox(baseUrl) {
     });
     const page = await browser.newPage();
     await page.setViewport({ width: 1024, height: 768 });
-    const keyName = { Space: ' ' };
-    const engine = {
-        name: 'firefox',
-        browser, page,
-        async open(path = '') {
-            await page.goto(baseUrl + path);
-            await until(async () => (await engine.state()).ready, 'the module');
-        },
-        state: () => page.evaluate(readState),
+    return pageEngine('firefox', page, baseUrl, {
+        browser,
         async press(key) {
             if (key === 'Shift+Tab') {
                 await page.keyboard.down('Shift');
                 await page.keyboard.press('Tab');
                 await page.keyboard.up('Shift');
             } else {
-                await page.keyboard.press(keyName[key] ?? key);
+                await page.keyboard.press(key === 'Space' ? ' ' : key);
             }
         },
-        async type(text) { await page.keyboard.type(text); },
         async insert(text) {
             for (const c of text) await page.keyboard.sendCharacter(c);
         },
-        async click(id) { await page.click(`#${id}`); },
-        tap: null,
-        async holdEnter() {
-            await page.keyboard.down('Enter');
-            await page.keyboard.down('Enter'); // the key repeats while held
-            await page.keyboard.down('Enter');
-            await page.keyboard.up('Enter');
-        },
-        composeAndConfirm: null,
-        async switchAwayAndBack() {
-            const other = await browser.newPage();
-            await other.bringToFront();
-            await until(() => page.evaluate(() => !document.hasFocus()), 'the switch away');
-            await page.bringToFront();
-            await until(() => page.evaluate(() => document.hasFocus()), 'the switch back');
-            await other.close();
-        },
-        async rect(id) {
-            return page.evaluate((i) => {
-                const r = document.getElementById(i).getBoundingClientRect();
-                return { width: r.width, height: r.height };
-            }, id);
-        },
-        async screenshot(path) { await page.screenshot({ path }); },
+        async switchAwayAndBack() { await this.switchAwayAndBackWith(() => browser.newPage()); },
         async close() { await browser.close(); },
-    };
-    return engine;
+    });
 }
 
 // Whether the drill's window (by handle) still has the focus, asked from the window in front.
