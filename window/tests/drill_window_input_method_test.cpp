@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
-#include <QScreen>
 
 #include "window/tests/window_driver.h"
 
@@ -51,15 +50,11 @@ void showActive(QWidget* widget) {
     QTest::qWait(300);  // the input context connects to ibus on the first focus
 }
 
-void saveScreenshot(const QWidget* window, const QString& name) {
+void saveScreenshot(QWidget* window, const QString& name) {
     const QByteArray dir = qgetenv("SCREENSHOT_DIR");
     if (dir.isEmpty()) return;
-    QTest::qWait(100);
-    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
     QDir().mkpath(QString::fromLocal8Bit(dir));
-    window->screen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
+    shownImage(window).save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
 }
 
 // Without this the drill tests below would prove nothing: the input method must be on, and

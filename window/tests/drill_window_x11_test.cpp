@@ -35,13 +35,7 @@ protected:
 
     // What the X server shows of the window, saved for a person to look at.
     QImage screenshot(const QString& name) {
-        WindowDriver::settle();
-        QTest::qWait(100);
-        const QRect area(drive.window->mapToGlobal(QPoint(0, 0)), drive.window->size());
-        const QImage image = drive.window->screen()
-                                 ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage image = shownImage(drive.window.get());
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
         image.save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name));
         return image;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -17,6 +18,20 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace drill {
+
+// What the display shows of a window: the X server's pixels on a real display (once it has
+// finished drawing), Qt's own drawing on the offscreen platform.
+inline QImage shownImage(QWidget* window) {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTest::qWait(100);
+    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    return window->screen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
 
 // Drives a real Form1 the way the pupil does: keys and clicks go to the window, and Qt routes
 // them to whichever control has the focus.

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyleFactory>
 
 #include "window/colour_contrast.h"
@@ -15,20 +14,6 @@
 // and the button that has the focus looks focused.
 namespace drill {
 namespace {
-
-// What the window shows: the X server's pixels on a real display, Qt's drawing offscreen.
-QImage grabOf(QWidget* window) {
-    WindowDriver::settle();
-    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-        QTest::qWait(100);  // let the X server finish drawing
-        const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
-        return window->screen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
-    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 void keepScreenshot(const QImage& image, const QString& name) {
     const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
@@ -82,13 +67,13 @@ QPalette darkPalette() {
 // button, once the answer is right.
 void expectEveryTextReadable(WindowDriver& drive, const QString& shotName) {
     const double buttonCaption =
-        drawnContrast(grabOf(drive.window.get()), areaOf(drive, Control::Command1, 6));
+        drawnContrast(shownImage(drive.window.get()), areaOf(drive, Control::Command1, 6));
     EXPECT_GE(buttonCaption, readableContrast) << "出題";
 
     drive.press(Qt::Key_Space);
     const QString answer = QString::number(drive.shownProduct());
     drive.type(answer);
-    const QImage open = grabOf(drive.window.get());
+    const QImage open = shownImage(drive.window.get());
     keepScreenshot(open, shotName);
     const struct {
         const char* what;
@@ -106,7 +91,7 @@ void expectEveryTextReadable(WindowDriver& drive, const QString& shotName) {
     drive.press(Qt::Key_Return);
     drive.press(Qt::Key_Return);
     ASSERT_EQ(drive.caption(Control::Label4), QStringLiteral("○"));
-    EXPECT_GE(drawnContrast(grabOf(drive.window.get()), areaOf(drive, Control::Label4)), 3.0);
+    EXPECT_GE(drawnContrast(shownImage(drive.window.get()), areaOf(drive, Control::Label4)), 3.0);
 }
 
 class ThemeTest : public ::testing::TestWithParam<bool> {
@@ -165,7 +150,7 @@ protected:
         QApplication::setStyle(style);
     }
     static QImage look(WindowDriver& drive, Control c) {
-        return grabOf(drive.window.get()).copy(areaOf(drive, c));
+        return shownImage(drive.window.get()).copy(areaOf(drive, c));
     }
 };
 
@@ -177,7 +162,7 @@ TEST_P(FocusTest, JudgeButtonShowsTheFocusThatEnterGaveIt) {
     drive.press(Qt::Key_Return);
     ASSERT_EQ(drive.focused(), "Command2");
     const QImage focused = look(drive, Control::Command2);
-    keepScreenshot(grabOf(drive.window.get()), QStringLiteral("focus-on-judge-") + GetParam());
+    keepScreenshot(shownImage(drive.window.get()), QStringLiteral("focus-on-judge-") + GetParam());
     EXPECT_GE(differingPixels(unfocused, focused), visiblyDifferent);
 }
 
