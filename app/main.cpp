@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(SEIFU_DESKTOP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/seifu-drill/icon.png")));
 
-    drill::Form1 window;
+    drill::DrillWindow window;
     window.show();
     return QApplication::exec();
 }

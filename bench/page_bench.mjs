@@ -3,12 +3,10 @@
 // Chromebook), memory, and a long soak in the page. A benchmark: nothing here passes or fails.
 //   node bench/page_bench.mjs WWW_FOLDER [COLD_LOADS] [SOAK_CYCLES]
 import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../web/serve.mjs';
-
-const require = createRequire(new URL('../web/tests/browser/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
+import { launchChromium } from '../web/tests/browser/engines.mjs';
+import { productOf } from '../web/tests/browser/page-state.mjs';
 
 const www = process.argv[2];
 const coldLoads = Number(process.argv[3] ?? 30);
@@ -43,9 +41,6 @@ function sizes() {
     return { rows, codeGzip };
 }
 
-const flags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--enable-precise-memory-info'];
 
 // A cold load: a new browser context each time, so nothing is cached and no service worker
 // answers. The time is the page's own, from navigation to the mark set once 出題 works.
@@ -68,6 +63,24 @@ async function heapAfterGarbageCollection(cdp, page) {
     return page.evaluate(() => performance.memory.usedJSHeapSize);
 }
 
+// Runs in the page: n cycles, returning the number and the mark the last one left.
+function cyclesInPage(n, product) {
+    const $ = (id) => document.getElementById(id);
+    const enter = () => $('answerBox').dispatchEvent(
+        new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    for (let i = 0; i < n; ++i) {
+        $('poseButton').click();
+        const right = product($('problemLabel').textContent);
+        $('answerBox').value = String(right + 1);
+        enter();
+        $('judgeButton').click();
+        $('answerBox').value = String(right);
+        enter();
+        $('judgeButton').click();
+    }
+    return [$('numberLabel').textContent, $('mark').textContent];
+}
+
 // Whole cycles through the page's own handlers and the WebAssembly flow: pose, a wrong answer,
 // then the right one, each by the events a pupil's keys and clicks raise.
 async function soak(browser, url) {
@@ -76,23 +89,8 @@ async function soak(browser, url) {
     const cdp = await context.newCDPSession(page);
     await page.goto(url);
     await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-    const run = (cycles) => page.evaluate((n) => {
-        const $ = (id) => document.getElementById(id);
-        const enter = () => $('Text1').dispatchEvent(
-            new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
-        for (let i = 0; i < n; ++i) {
-            $('Command1').click();
-            const factors = [...$('Label3').textContent.matchAll(/\(([+-]\d+)\)|0/g)]
-                .map((m) => (m[1] === undefined ? 0 : Number(m[1])));
-            $('Text1').value = String(factors[0] * factors[1] + 1);
-            enter();
-            $('Command2').click();
-            $('Text1').value = String(factors[0] * factors[1]);
-            enter();
-            $('Command2').click();
-        }
-        return [$('Label2').textContent, $('Label4').textContent];
-    }, cycles);
+    // The cycles run in the page, with the tests' own reading of a problem's product.
+    const run = (cycles) => page.evaluate(`(${cyclesInPage})(${cycles}, ${productOf})`);
     const started = Date.now();
     await run(soakCycles / 4);
     const heapAtQuarter = await heapAfterGarbageCollection(cdp, page);
@@ -105,7 +103,7 @@ async function soak(browser, url) {
 
 const server = await serve(www);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: flags });
+const browser = await launchChromium(['--enable-precise-memory-info']);
 const version = browser.version();
 
 const { rows, codeGzip } = sizes();

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -26,16 +25,6 @@ public:
         return false;
     }
 };
-
-int productOf(const QString& problem) {
-    static const QRegularExpression factor(QStringLiteral("\\(([+-]\\d+)\\)|0"));
-    int product = 1;
-    for (auto it = factor.globalMatch(problem); it.hasNext();) {
-        const auto match = it.next();
-        product *= match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
-    }
-    return product;
-}
 
 // Nanoseconds from the key press until the watched control has been painted and the frame
 // handed to the window system.
@@ -63,26 +52,27 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 2000;
 
-    drill::Form1 form;
+    drill::DrillWindow form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form)) return 1;
     QWindow* window = form.windowHandle();
-    auto* problemLabel = static_cast<QLabel*>(form.control(drill::Control::Label3));
-    auto* mark = static_cast<QLabel*>(form.control(drill::Control::Label4));
+    auto* mark = static_cast<QLabel*>(form.control(drill::Control::Mark));
     // The problem number changes with every pose, even when the problem text happens not to;
     // both are painted in the same frame.
     PaintWatch problemPainted;
     PaintWatch markPainted;
-    form.control(drill::Control::Label2)->installEventFilter(&problemPainted);
+    form.control(drill::Control::NumberLabel)->installEventFilter(&problemPainted);
     mark->installEventFilter(&markPainted);
 
     std::vector<qint64> pose;
     std::vector<qint64> judge;
     for (int i = 0; i < cycles; ++i) {
         pose.push_back(timeUntilPainted(window, Qt::Key_Space, problemPainted));
-        for (const QChar c : QString::number(productOf(problemLabel->text()))) {
+        const drill::DrillState& state = form.drillScreen().state();
+        const int product = static_cast<int>(state.firstFactor) * state.secondFactor;
+        for (const QChar c : QString::number(product)) {
             QTest::keyClick(window, c.toLatin1());
         }
         QTest::keyClick(window, Qt::Key_Return);

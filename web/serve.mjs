@@ -5,6 +5,7 @@ import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 
+/** @type {Record<string, string>} */
 const types = {
     '.html': 'text/html; charset=utf-8',
     '.css': 'text/css; charset=utf-8',
@@ -17,10 +18,15 @@ const types = {
     '.svg': 'image/svg+xml',
 };
 
+/**
+ * @param {string} folder
+ * @param {number} [port]
+ * @returns {Promise<import('node:http').Server>}
+ */
 export function serve(folder, port = 0) {
     const root = resolve(folder);
     const server = createServer(async (request, response) => {
-        const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        const path = decodeURIComponent(new URL(request.url ?? '/', 'http://localhost').pathname);
         const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
         const type = types[extname(file)];
         // Only the folder's own files, and only the kinds the page uses.
@@ -43,5 +49,6 @@ export function serve(folder, port = 0) {
 
 if (import.meta.url === `file://${process.argv[1]}`) {
     const server = await serve(process.argv[2] ?? '.', Number(process.argv[3] ?? 8080));
-    console.log(`The drill is at http://127.0.0.1:${server.address().port}/`);
+    const { port } = /** @type {import('node:net').AddressInfo} */ (server.address());
+    console.log(`The drill is at http://127.0.0.1:${port}/`);
 }

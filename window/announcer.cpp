@@ -22,7 +22,7 @@ public:
 QAccessibleInterface* drillAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String("drill::Announcer"))
         return new NotificationAccessible(static_cast<Announcer*>(object));
-    if (className == QLatin1String("drill::Form1"))
+    if (className == QLatin1String("drill::DrillWindow"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }

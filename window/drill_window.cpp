@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include "window/colour_contrast.h"
-#include "window/spoken_texts.h"
 
 namespace drill {
 
@@ -70,9 +69,9 @@ void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& grou
     widget->setPalette(palette);
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, QRect geometry, Qt::Alignment alignment) {
+QLabel* makeLabel(QWidget* parent, Control role, QRect geometry, Qt::Alignment alignment) {
     auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
+    label->setObjectName(QLatin1String(controlName(role)));
     label->setGeometry(geometry);
     label->setAlignment(alignment);
     paint(label, yellow);
@@ -147,13 +146,11 @@ void AnswerBox::focusOutEvent(QFocusEvent* event) {
 
 void AnswerBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        emit characterTyped(enterKey);
+        emit enterPressed();
         // Enter has done its work here; it must not travel on to the window.
         event->accept();
         return;
     }
-    if (!event->text().isEmpty())
-        emit characterTyped(static_cast<std::int16_t>(event->text()[0].unicode()));
     QLineEdit::keyPressEvent(event);
 }
 
@@ -185,13 +182,13 @@ void DrillButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
-Form1::Form1(QWidget* parent)
+DrillWindow::DrillWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       screen_(*this) {
     installDrillAccessibility();
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("drillWindow"));
     setWindowTitle(QStringLiteral("「正の数・負の数」の計算練習"));
     setWindowIcon(QIcon(QStringLiteral(":/seifu-drill/icon.png")));
     setFixedSize(px(6240), px(3105));
@@ -199,127 +196,131 @@ Form1::Form1(QWidget* parent)
 
     // Made in stacking order: the band lies beneath the problem and the mark, and the answer
     // box draws above the labels.
-    Image1 = makePicture(this, "Image1", {px(120), px(120)},
-                         QStringLiteral(":/seifu-drill/title_banner.gif"));
-    Image2 = makePicture(this, "Image2", {px(2040), px(2640)},
-                         QStringLiteral(":/seifu-drill/credit_strip.gif"));
-    Image1->setAccessibleName(QStringLiteral("「正の数・負の数」の計算練習"));
-    Image2->setAccessibleName(QStringLiteral("制作：seifu-drill 開発チーム"));
-    Label5 = makeLabel(this, "Label5", twipsRect(120, 1800, 5055, 735), Qt::AlignLeft);
-    Label2 = makeLabel(this, "Label2", twipsRect(120, 1200, 2295, 495), Qt::AlignCenter);
-    paint(Label2, red);
+    QLabel* banner = makePicture(this, "banner", {px(120), px(120)},
+                                 QStringLiteral(":/seifu-drill/title_banner.gif"));
+    QLabel* creditStrip = makePicture(this, "creditStrip", {px(2040), px(2640)},
+                                      QStringLiteral(":/seifu-drill/credit_strip.gif"));
+    banner->setAccessibleName(QStringLiteral("「正の数・負の数」の計算練習"));
+    creditStrip->setAccessibleName(QStringLiteral("制作：seifu-drill 開発チーム"));
+    band_ = makeLabel(this, Control::Band, twipsRect(120, 1800, 5055, 735), Qt::AlignLeft);
+    numberLabel_ =
+        makeLabel(this, Control::NumberLabel, twipsRect(120, 1200, 2295, 495), Qt::AlignCenter);
+    paint(numberLabel_, red);
     // The problem sits on the same line as the answer typed beside it.
-    Label3 =
-        makeLabel(this, "Label3", twipsRect(120, 1920, 3735, 615), Qt::AlignRight | Qt::AlignTop);
-    Label4 = makeLabel(this, "Label4", twipsRect(5280, 1800, 855, 735), Qt::AlignCenter);
-    paint(Label4, yellow, red);
-    Label4->setFont(gothic(36));
+    problemLabel_ = makeLabel(this, Control::ProblemLabel, twipsRect(120, 1920, 3735, 615),
+                              Qt::AlignRight | Qt::AlignTop);
+    mark_ = makeLabel(this, Control::Mark, twipsRect(5280, 1800, 855, 735), Qt::AlignCenter);
+    paint(mark_, yellow, red);
+    mark_->setFont(gothic(36));
 
-    Text1 = new AnswerBox(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twipsRect(3840, 1920, 1335, 495));
-    Text1->setFrame(false);
-    Text1->setAlignment(Qt::AlignCenter);
-    Text1->setFont(gothic(24));
-    paint(Text1, yellow);
+    answerBox_ = new AnswerBox(this);
+    answerBox_->setObjectName(QLatin1String(controlName(Control::AnswerBox)));
+    answerBox_->setGeometry(twipsRect(3840, 1920, 1335, 495));
+    answerBox_->setFrame(false);
+    answerBox_->setAlignment(Qt::AlignCenter);
+    answerBox_->setFont(gothic(24));
+    paint(answerBox_, yellow);
     // The box is named by the problem, so that arriving in it says what to answer.
-    Label3->setBuddy(Text1);
+    problemLabel_->setBuddy(answerBox_);
     announcer_ = new Announcer(this);
 
-    Command1 = new DrillButton(QStringLiteral("出題"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twipsRect(3720, 1200, 1215, 495));
-    Command1->setFont(gothic(15.75));
-    Command2 = new DrillButton(QStringLiteral("判定"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twipsRect(4920, 1200, 1215, 495));
-    Command2->setFont(gothic(15.75));
+    poseButton_ = new DrillButton(QStringLiteral("出題"), this);
+    poseButton_->setObjectName(QLatin1String(controlName(Control::PoseButton)));
+    poseButton_->setGeometry(twipsRect(3720, 1200, 1215, 495));
+    poseButton_->setFont(gothic(15.75));
+    judgeButton_ = new DrillButton(QStringLiteral("判定"), this);
+    judgeButton_->setObjectName(QLatin1String(controlName(Control::JudgeButton)));
+    judgeButton_->setGeometry(twipsRect(4920, 1200, 1215, 495));
+    judgeButton_->setFont(gothic(15.75));
 
     applyTextColours();
 
     for (QWidget* rowPart :
-         std::initializer_list<QWidget*>{Label2, Label3, Label4, Label5, Text1}) {
+         std::initializer_list<QWidget*>{numberLabel_, problemLabel_, mark_, band_, answerBox_}) {
         rowPart->hide();
     }
-    QWidget::setTabOrder(Command1, Text1);
-    QWidget::setTabOrder(Text1, Command2);
+    QWidget::setTabOrder(poseButton_, answerBox_);
+    QWidget::setTabOrder(answerBox_, judgeButton_);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { screen_.command1_click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { screen_.command2_click(); });
-    connect(Text1, &AnswerBox::focusGained, this, [this] { screen_.text1_gotfocus(); });
-    connect(Text1, &AnswerBox::focusLost, this, [this] {
+    connect(poseButton_, &QPushButton::clicked, this, [this] { screen_.poseClicked(); });
+    connect(judgeButton_, &QPushButton::clicked, this, [this] { screen_.judgeClicked(); });
+    connect(answerBox_, &AnswerBox::focusGained, this, [this] { screen_.answerBoxFocused(); });
+    connect(answerBox_, &AnswerBox::focusLost, this, [this] {
         answerBoxLosingFocus_ = true;
-        screen_.text1_lostfocus();
+        screen_.answerBoxLeft();
         answerBoxLosingFocus_ = false;
     });
-    connect(Text1, &AnswerBox::characterTyped, this,
-            [this](std::int16_t code) { screen_.text1_keypress(code); });
+    connect(answerBox_, &AnswerBox::enterPressed, this,
+            [this] { screen_.enterPressedInAnswerBox(); });
 
-    screen_.form1_load();
-    Command1->setFocus();
+    screen_.windowLoaded();
+    poseButton_->setFocus();
 }
 
-void Form1::applyTextColours() {
+void DrillWindow::applyTextColours() {
     const QPalette theme = QApplication::palette();
-    setTextColour(Label2, QPalette::WindowText, red, theme.color(QPalette::WindowText));
-    setTextColour(Label3, QPalette::WindowText, yellow, theme.color(QPalette::WindowText));
-    setTextColour(Text1, QPalette::Text, yellow, theme.color(QPalette::Text));
+    setTextColour(numberLabel_, QPalette::WindowText, red, theme.color(QPalette::WindowText));
+    setTextColour(problemLabel_, QPalette::WindowText, yellow, theme.color(QPalette::WindowText));
+    setTextColour(answerBox_, QPalette::Text, yellow, theme.color(QPalette::Text));
 }
 
-void Form1::changeEvent(QEvent* event) {
+void DrillWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The desktop's theme can change while the drill is open.
     const bool paletteChanged =
         event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
-    if (paletteChanged && Text1 != nullptr) applyTextColours();
+    if (paletteChanged && answerBox_ != nullptr) applyTextColours();
 }
 
-QWidget* Form1::control(Control c) const {
+QWidget* DrillWindow::control(Control c) const {
     switch (c) {
-        case Control::Command1:
-            return Command1;
-        case Control::Command2:
-            return Command2;
-        case Control::Text1:
-            return Text1;
-        case Control::Label2:
-            return Label2;
-        case Control::Label3:
-            return Label3;
-        case Control::Label4:
-            return Label4;
-        case Control::Label5:
-            return Label5;
+        case Control::PoseButton:
+            return poseButton_;
+        case Control::JudgeButton:
+            return judgeButton_;
+        case Control::AnswerBox:
+            return answerBox_;
+        case Control::NumberLabel:
+            return numberLabel_;
+        case Control::ProblemLabel:
+            return problemLabel_;
+        case Control::Mark:
+            return mark_;
+        case Control::Band:
+            return band_;
     }
     return nullptr;
 }
 
-QLabel* Form1::labelFor(Control c) const {
+QLabel* DrillWindow::labelFor(Control c) const {
     return qobject_cast<QLabel*>(control(c));
 }
 
-void Form1::setCaption(Control label, std::string_view caption) {
-    QLabel* target = labelFor(label);
-    if (target == nullptr) return;
-    target->setText(fromUtf8(caption));
-    const CaptionSpeech speech = speechFor(label, caption, Label2->text().toStdString());
-    if (speech.markName) Label4->setAccessibleName(fromUtf8(*speech.markName));
-    if (speech.announcement) announcer_->announce(fromUtf8(*speech.announcement));
+void DrillWindow::setCaption(Control label, std::string_view caption) {
+    if (QLabel* target = labelFor(label)) target->setText(fromUtf8(caption));
 }
 
-void Form1::setText(Control box, std::string_view text) {
-    if (box == Control::Text1) Text1->setText(fromUtf8(text));
+void DrillWindow::setText(Control box, std::string_view text) {
+    if (box == Control::AnswerBox) answerBox_->setText(fromUtf8(text));
 }
 
-std::string Form1::getText(Control box) const {
-    return box == Control::Text1 ? Text1->text().toStdString() : std::string();
+std::string DrillWindow::getText(Control box) const {
+    return box == Control::AnswerBox ? answerBox_->text().toStdString() : std::string();
 }
 
-void Form1::setVisible(Control c, bool visible) {
+void DrillWindow::nameMark(std::string_view words) {
+    mark_->setAccessibleName(fromUtf8(words));
+}
+
+void DrillWindow::announce(std::string_view words) {
+    announcer_->announce(fromUtf8(words));
+}
+
+void DrillWindow::setVisible(Control c, bool visible) {
     control(c)->setVisible(visible);
 }
 
-void Form1::setFocus(Control c) {
+void DrillWindow::setFocus(Control c) {
     QWidget* target = control(c);
     // Taking the focus back while the box is still losing it would re-enter Qt's focus
     // handling; the box takes it back once that has finished.

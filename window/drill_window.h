@@ -4,15 +4,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
-#include <cstdint>
 
+#include "flow/drill_screen.h"
 #include "window/announcer.h"
-#include "window/drill_screen.h"
 
 namespace drill {
 
-// The answer box. It reports focus moves inside the window and typed characters, and takes
-// digits and signs straight from the keyboard even while a Japanese input method is on.
+// The answer box. It reports focus moves inside the window and the Enter key, and takes digits
+// and signs straight from the keyboard even while a Japanese input method is on.
 class AnswerBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -21,7 +20,7 @@ public:
 signals:
     void focusGained();
     void focusLost();
-    void characterTyped(std::int16_t code);
+    void enterPressed();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -46,10 +45,10 @@ private:
 
 // The drill window. It shows what the screen flow asks for and forwards the pupil's actions;
 // it decides nothing itself.
-class Form1 : public QWidget, public DrillView {
+class DrillWindow : public QWidget, public DrillView {
     Q_OBJECT
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    explicit DrillWindow(QWidget* parent = nullptr);
 
     using QWidget::setFocus;
     using QWidget::setVisible;
@@ -58,6 +57,8 @@ public:
     std::string getText(Control box) const override;
     void setVisible(Control control, bool visible) override;
     void setFocus(Control control) override;
+    void nameMark(std::string_view words) override;
+    void announce(std::string_view words) override;
 
     QWidget* control(Control c) const;
     const DrillScreen& drillScreen() const { return screen_; }
@@ -69,15 +70,13 @@ private:
     QLabel* labelFor(Control c) const;
     void applyTextColours();
 
-    DrillButton* Command1 = nullptr;
-    DrillButton* Command2 = nullptr;
-    AnswerBox* Text1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Image2 = nullptr;
+    DrillButton* poseButton_ = nullptr;
+    DrillButton* judgeButton_ = nullptr;
+    AnswerBox* answerBox_ = nullptr;
+    QLabel* numberLabel_ = nullptr;
+    QLabel* problemLabel_ = nullptr;
+    QLabel* mark_ = nullptr;
+    QLabel* band_ = nullptr;
     Announcer* announcer_ = nullptr;
 
     DrillScreen screen_;

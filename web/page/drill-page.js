@@ -1,25 +1,30 @@
 // The page side of the browser edition: the view that the screen flow (compiled to
 // WebAssembly) works on, and the page's events forwarded to the flow. No drill decision is
-// taken here.
+// taken here, and nothing is said that the flow did not ask for.
 import createDrillModule from './drill.mjs';
 
-const $ = (id) => document.getElementById(id);
-const form = $('Form1');
-const box = $('Text1');
-const buttons = [$('Command1'), $('Command2')];
-// The controls that take the focus, in tab order.
-const tabOrder = [$('Command1'), box, $('Command2')];
+/** @typedef {import('./drill.mjs').DrillView} DrillView */
+/** @typedef {import('./drill.mjs').DrillPage} DrillPage */
 
-let drill = null; // the screen flow, once the module has loaded
+/** @param {string} id */
+const $ = (id) => /** @type {HTMLElement} */ (document.getElementById(id));
+const drillWindow = $('drillWindow');
+const box = /** @type {HTMLInputElement} */ ($('answerBox'));
+const buttons = /** @type {HTMLButtonElement[]} */ ([$('poseButton'), $('judgeButton')]);
+// The controls that take the focus, in tab order.
+const tabOrder = [buttons[0], box, buttons[1]];
+
+/** @type {DrillPage | null} the screen flow, once the module has loaded */
+let drill = null;
 let boxLosingFocus = false;
 let boxHasFocus = false;
 let announcedOdd = false;
 
+/** @type {DrillView} */
 const view = {
     setCaption(name, text) { $(name).textContent = text; },
-    getCaption(name) { return $(name).textContent; },
-    setText(name, text) { $(name).value = text; },
-    getText(name) { return $(name).value; },
+    setText(name, text) { /** @type {HTMLInputElement} */ ($(name)).value = text; },
+    getText(name) { return /** @type {HTMLInputElement} */ ($(name)).value; },
     setVisible(name, visible) { $(name).hidden = !visible; },
     setFocus(name) {
         const target = $(name);
@@ -28,12 +33,12 @@ const view = {
         if (boxLosingFocus) queueMicrotask(() => target.focus());
         else target.focus();
     },
-    nameMark(words) { $('Label4').setAttribute('aria-label', words); },
+    nameMark(words) { $('mark').setAttribute('aria-label', words); },
     announce(words) {
         // A live region speaks when its text changes, so the same words twice differ by a
         // trailing no-break space.
         announcedOdd = !announcedOdd;
-        $('Announcer').textContent = announcedOdd ? words : `${words}\u00a0`;
+        $('announcer').textContent = announcedOdd ? words : `${words}\u00a0`;
     },
 };
 
@@ -46,7 +51,7 @@ box.addEventListener('blur', () => {
     boxHasFocus = false;
     boxLosingFocus = true;
     try {
-        drill.text1_lostfocus();
+        drill.answerBoxLeft();
     } finally {
         boxLosingFocus = false;
     }
@@ -54,7 +59,7 @@ box.addEventListener('blur', () => {
 box.addEventListener('focus', () => {
     if (!drill || boxHasFocus) return;
     boxHasFocus = true;
-    drill.text1_gotfocus();
+    drill.answerBoxFocused();
 });
 document.addEventListener('focusin', (event) => {
     if (event.target !== box) boxHasFocus = false;
@@ -62,21 +67,17 @@ document.addEventListener('focusin', (event) => {
 
 box.addEventListener('keydown', (event) => {
     // The Enter that confirms an input method's composition is not the answer's Enter.
-    if (!drill || event.isComposing || event.keyCode === 229) return;
-    if (event.key === 'Enter') {
-        // Consumed here, or the same key press would also press 判定 once it has the focus.
-        event.preventDefault();
-        drill.text1_keypress(13);
-    } else if (event.key.length === 1) {
-        drill.text1_keypress(event.key.charCodeAt(0));
-    }
+    if (!drill || event.key !== 'Enter' || event.isComposing || event.keyCode === 229) return;
+    // Consumed here, or the same key press would also press 判定 once it has the focus.
+    event.preventDefault();
+    drill.enterPressedInAnswerBox();
 });
 
 buttons.forEach((button) => {
     button.addEventListener('click', () => {
         if (!drill) return;
-        if (button.id === 'Command1') drill.command1_click();
-        else drill.command2_click();
+        if (button.id === 'poseButton') drill.poseClicked();
+        else drill.judgeClicked();
     });
     button.addEventListener('keydown', (event) => {
         if (event.key !== 'Enter') return;
@@ -89,31 +90,32 @@ buttons.forEach((button) => {
 // Tab goes round the window's own controls, as in the desktop window.
 document.addEventListener('keydown', (event) => {
     if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey) return;
-    const reachable = tabOrder.filter((control) => !control.hidden && !control.disabled);
+    const reachable = tabOrder.filter(
+        (control) => !control.hidden && !(control instanceof HTMLButtonElement && control.disabled));
     if (reachable.length === 0) return;
     event.preventDefault();
-    const at = reachable.indexOf(document.activeElement);
+    const at = reachable.indexOf(/** @type {any} */ (document.activeElement));
     const step = event.shiftKey ? reachable.length - 1 : 1;
     reachable[at < 0 ? 0 : (at + step) % reachable.length].focus();
 });
 
 // Labels and pictures never take the focus: a click on them leaves it where it is.
-form.addEventListener('mousedown', (event) => {
-    if (!tabOrder.includes(event.target)) event.preventDefault();
+drillWindow.addEventListener('mousedown', (event) => {
+    if (!tabOrder.includes(/** @type {any} */ (event.target))) event.preventDefault();
 });
 
 function fitToScreen() {
     const scale = Math.min(window.innerWidth / 416, window.innerHeight / 207);
-    form.style.setProperty('--scale', String(scale));
+    drillWindow.style.setProperty('--scale', String(scale));
 }
 window.addEventListener('resize', fitToScreen);
 fitToScreen();
 
 createDrillModule().then((module) => {
     drill = new module.DrillPage(view);
-    drill.form1_load();
+    drill.windowLoaded();
     buttons.forEach((button) => { button.disabled = false; });
-    $('Command1').focus();
+    buttons[0].focus();
     document.documentElement.dataset.ready = 'true';
     performance.mark('drill-ready'); // 出題 can be used from here on
     // Kept for the next visit, once this one needs nothing more.

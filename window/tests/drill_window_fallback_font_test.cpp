@@ -26,7 +26,7 @@ TEST(FallbackFontTest, DrillWorksWithoutAJapaneseFont) {
 
     WindowDriver drive;
     drive.press(Qt::Key_Space);
-    ASSERT_EQ(drive.caption(Control::Label2), QStringLiteral("第1問"));
+    ASSERT_EQ(drive.caption(Control::NumberLabel), QStringLiteral("第1問"));
     const QImage open = drive.window->grab().toImage();
     // "(+3)×(-4)＝" and the like: digits, signs and parentheses are drawn.
     EXPECT_GT(darkPixels(open, {8, 128, 248, 41}), 150);
@@ -36,8 +36,8 @@ TEST(FallbackFontTest, DrillWorksWithoutAJapaneseFont) {
         << "the typed answer is drawn";
     drive.press(Qt::Key_Return);
     drive.press(Qt::Key_Return);
-    EXPECT_EQ(drive.caption(Control::Label4), QStringLiteral("○"));
-    EXPECT_EQ(drive.focused(), "Command1");
+    EXPECT_EQ(drive.caption(Control::Mark), QStringLiteral("○"));
+    EXPECT_EQ(drive.focused(), "poseButton");
 }
 
 }  // namespace

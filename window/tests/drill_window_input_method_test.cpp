@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 
@@ -50,13 +49,6 @@ void showActive(QWidget* widget) {
     QTest::qWait(300);  // the input context connects to ibus on the first focus
 }
 
-void saveScreenshot(QWidget* window, const QString& name) {
-    const QByteArray dir = qgetenv("SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    shownImage(window).save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
-}
-
 // Without this the drill tests below would prove nothing: the input method must be on, and
 // turning romaji into kana, for an ordinary text box.
 TEST(InputMethod, IsEngagedForAnOrdinaryTextBox) {
@@ -78,9 +70,9 @@ class DrillWithInputMethod : public ::testing::Test {
 protected:
     void SetUp() override {
         QTest::qWait(300);  // the input context connects to ibus on the first focus
-        ASSERT_EQ(drive.focused(), "Command1");
+        ASSERT_EQ(drive.focused(), "poseButton");
         typeKeys({QStringLiteral("space")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return drive.focused() == "Text1"; }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drive.focused() == "answerBox"; }, waitMs));
     }
 
     WindowDriver drive;
@@ -94,25 +86,25 @@ TEST_F(DrillWithInputMethod, NegativeAnswerIsJudgedWithExactlyTwoEnters) {
     const QString typed = QString::number(answer);
     typeKeys(keysymsFor(typed));
     EXPECT_EQ(drive.boxText(), typed) << "keys arrive as typed, with no draft";
-    saveScreenshot(drive.window.get(), QStringLiteral("input-method-on"));
+    keepScreenshot(shownImage(drive.window.get()), QStringLiteral("input-method-on"));
 
     typeKeys({QStringLiteral("Return")});
-    EXPECT_EQ(drive.focused(), "Command2") << "the first Enter hands the answer to 判定";
-    EXPECT_EQ(drive.caption(Control::Label4), QString()) << "and does not judge";
+    EXPECT_EQ(drive.focused(), "judgeButton") << "the first Enter hands the answer to 判定";
+    EXPECT_EQ(drive.caption(Control::Mark), QString()) << "and does not judge";
 
     typeKeys({QStringLiteral("Return")});
-    EXPECT_EQ(drive.caption(Control::Label4),
+    EXPECT_EQ(drive.caption(Control::Mark),
               answer == right ? QStringLiteral("○") : QStringLiteral("×"));
 }
 
 TEST_F(DrillWithInputMethod, WrongAnswerJudgedByAClickIsMarkedWrong) {
     const QString wrong = QString::number(-(std::abs(drive.shownProduct()) + 1));
     typeKeys(keysymsFor(wrong));
-    clickAt(drive.window->control(Control::Command2));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !drive.caption(Control::Label4).isEmpty(); }, waitMs));
-    EXPECT_EQ(drive.caption(Control::Label4), QStringLiteral("×"))
+    clickAt(drive.window->control(Control::JudgeButton));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !drive.caption(Control::Mark).isEmpty(); }, waitMs));
+    EXPECT_EQ(drive.caption(Control::Mark), QStringLiteral("×"))
         << "never ？: the answer was typed";
-    EXPECT_EQ(drive.focused(), "Text1");
+    EXPECT_EQ(drive.focused(), "answerBox");
 }
 
 }  // namespace

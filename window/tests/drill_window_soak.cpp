@@ -31,20 +31,20 @@ TEST(WindowSoakTest, HundredThousandProblems) {
     long residentAtTenThousand = 0;
 
     for (int n = 1; n <= problems; ++n) {
-        ASSERT_EQ(drive.focused(), "Command1") << "problem " << n;
+        ASSERT_EQ(drive.focused(), "poseButton") << "problem " << n;
         drive.press(Qt::Key_Space);
         const QString answer = QString::number(drive.shownProduct());
         switch (n % 4) {
             case 0:  // nothing typed
                 drive.press(Qt::Key_Tab);
                 drive.press(Qt::Key_Space);
-                ASSERT_EQ(drive.caption(Control::Label4), QStringLiteral("？"));
+                ASSERT_EQ(drive.caption(Control::Mark), QStringLiteral("？"));
                 break;
             case 1:  // a wrong answer first
                 drive.type(QString::number(answer.toInt() + 1));
                 drive.press(Qt::Key_Return);
                 drive.press(Qt::Key_Return);
-                ASSERT_EQ(drive.caption(Control::Label4), QStringLiteral("×"));
+                ASSERT_EQ(drive.caption(Control::Mark), QStringLiteral("×"));
                 break;
             case 2:  // typed, left by Tab, and emptied on the way back in
                 drive.type(QStringLiteral("-7"));
@@ -62,16 +62,16 @@ TEST(WindowSoakTest, HundredThousandProblems) {
         }
         drive.press(Qt::Key_Return);
         drive.press(Qt::Key_Return);
-        ASSERT_EQ(drive.caption(Control::Label4), QStringLiteral("○")) << "problem " << n;
+        ASSERT_EQ(drive.caption(Control::Mark), QStringLiteral("○")) << "problem " << n;
         if (n == 10000) residentAtTenThousand = residentKiB();
     }
 
     const long residentAtEnd = residentKiB();
     const int expectedNumber = std::min(problems, 32767);
-    EXPECT_EQ(drive.caption(Control::Label2), QStringLiteral("第%1問").arg(expectedNumber));
+    EXPECT_EQ(drive.caption(Control::NumberLabel), QStringLiteral("第%1問").arg(expectedNumber));
     EXPECT_EQ(drive.window->drillScreen().screenState(), ScreenState::Solved);
-    EXPECT_TRUE(drive.visible(Control::Command1));
-    EXPECT_FALSE(drive.visible(Control::Command2));
+    EXPECT_TRUE(drive.visible(Control::PoseButton));
+    EXPECT_FALSE(drive.visible(Control::JudgeButton));
     if (problems >= 10000) {
         std::printf(
             "soak: %d problems; resident memory %ld KiB at the 10,000th, %ld KiB at the "

@@ -15,8 +15,8 @@
 namespace drill {
 namespace {
 
-const std::vector<Control> problemRow = {Control::Label2, Control::Label3, Control::Label4,
-                                         Control::Label5, Control::Text1};
+const std::vector<Control> problemRow = {Control::NumberLabel, Control::ProblemLabel, Control::Mark,
+                                         Control::Band, Control::AnswerBox};
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -27,16 +27,16 @@ protected:
         }
     }
     void pose() {
-        ASSERT_EQ(drive.focused(), "Command1");
+        ASSERT_EQ(drive.focused(), "poseButton");
         drive.press(Qt::Key_Space);
-        ASSERT_EQ(drive.focused(), "Text1");
+        ASSERT_EQ(drive.focused(), "answerBox");
     }
 
     WindowDriver drive;
 };
 
 TEST_F(WindowTest, OpensFixedWithOnlyThePicturesAndPoseButton) {
-    Form1& w = *drive.window;
+    DrillWindow& w = *drive.window;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("「正の数・負の数」の計算練習"));
     EXPECT_EQ(w.size(), QSize(416, 207));
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
@@ -46,48 +46,48 @@ TEST_F(WindowTest, OpensFixedWithOnlyThePicturesAndPoseButton) {
     EXPECT_TRUE(w.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(w.windowIcon().isNull());
 
-    EXPECT_TRUE(w.findChild<QWidget*>(QStringLiteral("Image1"))->isVisible());
-    EXPECT_TRUE(w.findChild<QWidget*>(QStringLiteral("Image2"))->isVisible());
-    EXPECT_TRUE(drive.visible(Control::Command1));
-    EXPECT_FALSE(drive.visible(Control::Command2));
+    EXPECT_TRUE(w.findChild<QWidget*>(QStringLiteral("banner"))->isVisible());
+    EXPECT_TRUE(w.findChild<QWidget*>(QStringLiteral("creditStrip"))->isVisible());
+    EXPECT_TRUE(drive.visible(Control::PoseButton));
+    EXPECT_FALSE(drive.visible(Control::JudgeButton));
     expectRowVisible(false);
-    EXPECT_EQ(drive.focused(), "Command1");
-    EXPECT_EQ(drive.caption(Control::Label2), QStringLiteral("第0問"));
+    EXPECT_EQ(drive.focused(), "poseButton");
+    EXPECT_EQ(drive.caption(Control::NumberLabel), QStringLiteral("第0問"));
     EXPECT_EQ(w.drillScreen().screenState(), ScreenState::Ready);
 }
 
 TEST_F(WindowTest, WholeCycleWithTheKeyboard) {
     pose();
-    EXPECT_EQ(drive.caption(Control::Label2), QStringLiteral("第1問"));
-    EXPECT_FALSE(drive.visible(Control::Command1));
-    EXPECT_TRUE(drive.visible(Control::Command2));
+    EXPECT_EQ(drive.caption(Control::NumberLabel), QStringLiteral("第1問"));
+    EXPECT_FALSE(drive.visible(Control::PoseButton));
+    EXPECT_TRUE(drive.visible(Control::JudgeButton));
     expectRowVisible(true);
-    EXPECT_EQ(drive.caption(Control::Label4), QString());
-    const QString problem = drive.caption(Control::Label3);
+    EXPECT_EQ(drive.caption(Control::Mark), QString());
+    const QString problem = drive.caption(Control::ProblemLabel);
     const QString answer = QString::number(drive.shownProduct());
 
     drive.type(answer);
     EXPECT_EQ(drive.boxText(), answer);
     drive.press(Qt::Key_Return);
-    EXPECT_EQ(drive.focused(), "Command2") << "Enter hands the answer to 判定";
-    EXPECT_EQ(drive.caption(Control::Label4), QString()) << "and does not judge by itself";
+    EXPECT_EQ(drive.focused(), "judgeButton") << "Enter hands the answer to 判定";
+    EXPECT_EQ(drive.caption(Control::Mark), QString()) << "and does not judge by itself";
     EXPECT_EQ(drive.boxText(), answer);
 
     drive.press(Qt::Key_Return);
-    EXPECT_EQ(drive.caption(Control::Label4), QStringLiteral("○"));
-    EXPECT_EQ(drive.focused(), "Command1");
-    EXPECT_TRUE(drive.visible(Control::Command1));
-    EXPECT_FALSE(drive.visible(Control::Command2));
+    EXPECT_EQ(drive.caption(Control::Mark), QStringLiteral("○"));
+    EXPECT_EQ(drive.focused(), "poseButton");
+    EXPECT_TRUE(drive.visible(Control::PoseButton));
+    EXPECT_FALSE(drive.visible(Control::JudgeButton));
     expectRowVisible(true);
     EXPECT_EQ(drive.boxText(), answer) << "the right answer stays until the next problem";
-    EXPECT_EQ(drive.caption(Control::Label3), problem);
+    EXPECT_EQ(drive.caption(Control::ProblemLabel), problem);
     EXPECT_EQ(drive.window->drillScreen().screenState(), ScreenState::Solved);
 
     drive.press(Qt::Key_Return);  // Enter on 出題 poses too
-    EXPECT_EQ(drive.caption(Control::Label2), QStringLiteral("第2問"));
-    EXPECT_EQ(drive.caption(Control::Label4), QString());
+    EXPECT_EQ(drive.caption(Control::NumberLabel), QStringLiteral("第2問"));
+    EXPECT_EQ(drive.caption(Control::Mark), QString());
     EXPECT_EQ(drive.boxText(), QString());
-    EXPECT_EQ(drive.focused(), "Text1");
+    EXPECT_EQ(drive.focused(), "answerBox");
 }
 
 TEST_F(WindowTest, WrongAnswerIsMarkedAndTheBoxEmptied) {
@@ -95,33 +95,33 @@ TEST_F(WindowTest, WrongAnswerIsMarkedAndTheBoxEmptied) {
     drive.type(QString::number(drive.shownProduct() + 1));
     drive.press(Qt::Key_Return);
     drive.press(Qt::Key_Space);
-    EXPECT_EQ(drive.caption(Control::Label4), QStringLiteral("×"));
+    EXPECT_EQ(drive.caption(Control::Mark), QStringLiteral("×"));
     EXPECT_EQ(drive.boxText(), QString());
-    EXPECT_EQ(drive.focused(), "Text1");
-    EXPECT_FALSE(drive.visible(Control::Command1));
-    EXPECT_TRUE(drive.visible(Control::Command2));
-    EXPECT_EQ(drive.caption(Control::Label2), QStringLiteral("第1問"));
+    EXPECT_EQ(drive.focused(), "answerBox");
+    EXPECT_FALSE(drive.visible(Control::PoseButton));
+    EXPECT_TRUE(drive.visible(Control::JudgeButton));
+    EXPECT_EQ(drive.caption(Control::NumberLabel), QStringLiteral("第1問"));
 }
 
 TEST_F(WindowTest, JudgingAnEmptyBoxAsks) {
     pose();
     drive.press(Qt::Key_Return);
-    EXPECT_EQ(drive.focused(), "Text1") << "Enter in an empty box does nothing";
+    EXPECT_EQ(drive.focused(), "answerBox") << "Enter in an empty box does nothing";
     drive.press(Qt::Key_Tab);
-    ASSERT_EQ(drive.focused(), "Command2");
+    ASSERT_EQ(drive.focused(), "judgeButton");
     drive.press(Qt::Key_Space);
-    EXPECT_EQ(drive.caption(Control::Label4), QStringLiteral("？"));
-    EXPECT_EQ(drive.focused(), "Text1");
-    EXPECT_FALSE(drive.visible(Control::Command1));
+    EXPECT_EQ(drive.caption(Control::Mark), QStringLiteral("？"));
+    EXPECT_EQ(drive.focused(), "answerBox");
+    EXPECT_FALSE(drive.visible(Control::PoseButton));
 }
 
 TEST_F(WindowTest, ValueAbove999IsHeldInTheBoxAndEmptied) {
     pose();
     drive.type(QStringLiteral("1000"));
     drive.press(Qt::Key_Return);
-    EXPECT_EQ(drive.focused(), "Text1");
+    EXPECT_EQ(drive.focused(), "answerBox");
     EXPECT_EQ(drive.boxText(), QString());
-    EXPECT_EQ(drive.caption(Control::Label4), QString());
+    EXPECT_EQ(drive.caption(Control::Mark), QString());
     drive.type(QStringLiteral("12"));
     EXPECT_EQ(drive.boxText(), QStringLiteral("12")) << "the box still takes typing";
 }
@@ -130,17 +130,17 @@ TEST_F(WindowTest, ComingBackIntoTheBoxEmptiesIt) {
     pose();
     drive.type(QStringLiteral("-1"));
     drive.press(Qt::Key_Tab);
-    EXPECT_EQ(drive.focused(), "Command2");
+    EXPECT_EQ(drive.focused(), "judgeButton");
     EXPECT_EQ(drive.boxText(), QStringLiteral("-1"));
     drive.press(Qt::Key_Tab);  // past the hidden 出題, round to the box
-    EXPECT_EQ(drive.focused(), "Text1");
+    EXPECT_EQ(drive.focused(), "answerBox");
     EXPECT_EQ(drive.boxText(), QString());
 
     drive.type(QStringLiteral("-2"));
     drive.press(Qt::Key_Backtab);
-    EXPECT_EQ(drive.focused(), "Command2");
-    drive.clickInto(Control::Text1);
-    EXPECT_EQ(drive.focused(), "Text1");
+    EXPECT_EQ(drive.focused(), "judgeButton");
+    drive.clickInto(Control::AnswerBox);
+    EXPECT_EQ(drive.focused(), "answerBox");
     EXPECT_EQ(drive.boxText(), QString());
 }
 
@@ -148,14 +148,14 @@ TEST_F(WindowTest, SwitchingWindowsKeepsWhatWasTyped) {
     pose();
     drive.type(QStringLiteral("-12"));
     drive.switchAwayAndBack();
-    EXPECT_EQ(drive.focused(), "Text1");
+    EXPECT_EQ(drive.focused(), "answerBox");
     EXPECT_EQ(drive.boxText(), QStringLiteral("-12"));
 }
 
 TEST_F(WindowTest, ContextMenuFocusMovesKeepWhatWasTyped) {
     pose();
     drive.type(QStringLiteral("-12"));
-    QWidget* box = drive.window->control(Control::Text1);
+    QWidget* box = drive.window->control(Control::AnswerBox);
     QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
     QFocusEvent in(QEvent::FocusIn, Qt::PopupFocusReason);
     QApplication::sendEvent(box, &out);
@@ -165,7 +165,7 @@ TEST_F(WindowTest, ContextMenuFocusMovesKeepWhatWasTyped) {
 }
 
 TEST_F(WindowTest, AnswerBoxTakesKeysPastAnInputMethodAndReadsFullWidthPaste) {
-    QWidget* box = drive.window->control(Control::Text1);
+    QWidget* box = drive.window->control(Control::AnswerBox);
     EXPECT_FALSE(box->testAttribute(Qt::WA_InputMethodEnabled));
     pose();
     // What the input method asks the focused box before it takes a key.
@@ -182,7 +182,7 @@ TEST_F(WindowTest, AnswerBoxTakesKeysPastAnInputMethodAndReadsFullWidthPaste) {
     ASSERT_EQ(drive.boxText(), fullWidth);
     drive.press(Qt::Key_Return);
     drive.press(Qt::Key_Return);
-    EXPECT_EQ(drive.caption(Control::Label4), QStringLiteral("○"));
+    EXPECT_EQ(drive.caption(Control::Mark), QStringLiteral("○"));
 }
 
 TEST_F(WindowTest, EnterAfterTheRightAnswerLeavesTheFocusInTheBox) {
@@ -190,17 +190,17 @@ TEST_F(WindowTest, EnterAfterTheRightAnswerLeavesTheFocusInTheBox) {
     drive.type(QString::number(drive.shownProduct()));
     drive.press(Qt::Key_Return);
     drive.press(Qt::Key_Return);
-    drive.clickInto(Control::Text1);
+    drive.clickInto(Control::AnswerBox);
     drive.type(QStringLiteral("5"));
     drive.press(Qt::Key_Return);
-    EXPECT_EQ(drive.focused(), "Text1");
+    EXPECT_EQ(drive.focused(), "answerBox");
     EXPECT_EQ(drive.boxText(), QStringLiteral("5"));
-    EXPECT_EQ(drive.caption(Control::Label4), QStringLiteral("○"));
-    EXPECT_FALSE(drive.visible(Control::Command2));
+    EXPECT_EQ(drive.caption(Control::Mark), QStringLiteral("○"));
+    EXPECT_FALSE(drive.visible(Control::JudgeButton));
 }
 
 TEST_F(WindowTest, NeitherButtonIsTheDefault) {
-    for (const Control c : {Control::Command1, Control::Command2}) {
+    for (const Control c : {Control::PoseButton, Control::JudgeButton}) {
         const auto* button = static_cast<QPushButton*>(drive.window->control(c));
         EXPECT_FALSE(button->isDefault());
         EXPECT_FALSE(button->autoDefault());
@@ -208,8 +208,8 @@ TEST_F(WindowTest, NeitherButtonIsTheDefault) {
 }
 
 TEST_F(WindowTest, TextsUseAJapaneseGothicFace) {
-    for (const Control c :
-         {Control::Command1, Control::Text1, Control::Label2, Control::Label3, Control::Label4}) {
+    for (const Control c : {Control::PoseButton, Control::AnswerBox, Control::NumberLabel,
+                            Control::ProblemLabel, Control::Mark}) {
         const QFontInfo face(drive.window->control(c)->font());
         EXPECT_TRUE(face.family() == QStringLiteral("ＭＳ ゴシック") ||
                     face.family() == QStringLiteral("MS Gothic") ||
@@ -217,9 +217,9 @@ TEST_F(WindowTest, TextsUseAJapaneseGothicFace) {
             << face.family().toStdString();
         EXPECT_TRUE(face.bold());
     }
-    EXPECT_EQ(QFontInfo(drive.window->control(Control::Label3)->font()).pixelSize(), 32);
-    EXPECT_EQ(QFontInfo(drive.window->control(Control::Label4)->font()).pixelSize(), 48);
-    EXPECT_EQ(QFontInfo(drive.window->control(Control::Command1)->font()).pixelSize(), 21);
+    EXPECT_EQ(QFontInfo(drive.window->control(Control::ProblemLabel)->font()).pixelSize(), 32);
+    EXPECT_EQ(QFontInfo(drive.window->control(Control::Mark)->font()).pixelSize(), 48);
+    EXPECT_EQ(QFontInfo(drive.window->control(Control::PoseButton)->font()).pixelSize(), 21);
 }
 
 TEST(PicturesTest, BuiltInPicturesDecodeAtTheirNaturalSizes) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -36,8 +35,7 @@ protected:
     // What the X server shows of the window, saved for a person to look at.
     QImage screenshot(const QString& name) {
         const QImage image = shownImage(drive.window.get());
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        image.save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name));
+        keepScreenshot(image, name);
         return image;
     }
 
@@ -84,7 +82,7 @@ TEST_F(X11WindowTest, DrawsEachScreenStateOnTheRealServer) {
     drive.press(Qt::Key_Return);
     drive.press(Qt::Key_Return);
     const QImage solved = screenshot(QStringLiteral("solved"));
-    EXPECT_EQ(drive.caption(Control::Label4), QStringLiteral("○"));
+    EXPECT_EQ(drive.caption(Control::Mark), QStringLiteral("○"));
     EXPECT_NE(solved, wrong);
 }
 

@@ -57,7 +57,7 @@ protected:
     }
     void pose() {
         drive.press(Qt::Key_Space);
-        ASSERT_EQ(drive.focused(), "Text1");
+        ASSERT_EQ(drive.focused(), "answerBox");
     }
 
     WindowDriver drive;
@@ -67,10 +67,10 @@ TEST_F(AccessibilityTest, WindowIsAWindowWithItsTitleAndNamedPictures) {
     QAccessibleInterface* window = accessibleOf(drive.window.get());
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("「正の数・負の数」の計算練習"));
-    EXPECT_EQ(accessibleOf(drive.window->findChild<QWidget*>(QStringLiteral("Image1")))
+    EXPECT_EQ(accessibleOf(drive.window->findChild<QWidget*>(QStringLiteral("banner")))
                   ->text(QAccessible::Name),
               QStringLiteral("「正の数・負の数」の計算練習"));
-    EXPECT_EQ(accessibleOf(drive.window->findChild<QWidget*>(QStringLiteral("Image2")))
+    EXPECT_EQ(accessibleOf(drive.window->findChild<QWidget*>(QStringLiteral("creditStrip")))
                   ->text(QAccessible::Name),
               QStringLiteral("制作：seifu-drill 開発チーム"));
     EXPECT_EQ(announcements(), std::vector<QString>()) << "nothing is announced at start";
@@ -79,18 +79,18 @@ TEST_F(AccessibilityTest, WindowIsAWindowWithItsTitleAndNamedPictures) {
 TEST_F(AccessibilityTest, EachPoseAnnouncesItsNumberAndProblemAndNamesTheBox) {
     announcements();
     pose();
-    const QString first = drive.caption(Control::Label3);
+    const QString first = drive.caption(Control::ProblemLabel);
     EXPECT_EQ(announcements(), std::vector<QString>{QStringLiteral("第1問 ") + first});
-    EXPECT_EQ(nameOf(Control::Text1), first);
+    EXPECT_EQ(nameOf(Control::AnswerBox), first);
 
     drive.type(QString::number(drive.shownProduct()));
     drive.press(Qt::Key_Return);
     drive.press(Qt::Key_Return);
     announcements();
     drive.press(Qt::Key_Space);
-    const QString second = drive.caption(Control::Label3);
+    const QString second = drive.caption(Control::ProblemLabel);
     EXPECT_EQ(announcements(), std::vector<QString>{QStringLiteral("第2問 ") + second});
-    EXPECT_EQ(nameOf(Control::Text1), second) << "the box's name follows the problem";
+    EXPECT_EQ(nameOf(Control::AnswerBox), second) << "the box's name follows the problem";
 }
 
 struct VerdictCase {
@@ -111,12 +111,12 @@ TEST_P(VerdictAnnouncementTest, VerdictIsAnnouncedInWordsAndNamesTheMark) {
     if (kind == "wrong") drive.type(QString::number(drive.shownProduct() + 1));
     announcements();
     drive.press(Qt::Key_Tab);
-    ASSERT_EQ(drive.focused(), "Command2");
+    ASSERT_EQ(drive.focused(), "judgeButton");
     drive.press(Qt::Key_Space);
 
-    ASSERT_EQ(drive.caption(Control::Label4), QString::fromUtf8(c.mark));
+    ASSERT_EQ(drive.caption(Control::Mark), QString::fromUtf8(c.mark));
     EXPECT_EQ(announcements(), std::vector<QString>{QString::fromUtf8(c.announcement)});
-    EXPECT_EQ(nameOf(Control::Label4), QString::fromUtf8(c.word));
+    EXPECT_EQ(nameOf(Control::Mark), QString::fromUtf8(c.word));
 }
 
 INSTANTIATE_TEST_SUITE_P(

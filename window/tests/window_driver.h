@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -33,11 +34,20 @@ inline QImage shownImage(QWidget* window) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// Drives a real Form1 the way the pupil does: keys and clicks go to the window, and Qt routes
+// Saves a picture of the window in the folder that SCREENSHOT_DIR names, for a person to look
+// at; without SCREENSHOT_DIR nothing is saved.
+inline void keepScreenshot(const QImage& image, const QString& name) {
+    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    image.save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
+// Drives a real DrillWindow the way the pupil does: keys and clicks go to the window, and Qt routes
 // them to whichever control has the focus.
 class WindowDriver {
 public:
-    WindowDriver() : window(std::make_unique<Form1>()) {
+    WindowDriver() : window(std::make_unique<DrillWindow>()) {
         window->show();
         // Without a window manager (bare Xvfb) nothing activates a new window by itself.
         if (!QTest::qWaitForWindowExposed(window.get())) ADD_FAILURE() << "window not shown";
@@ -79,7 +89,7 @@ public:
 
     QString caption(Control c) const { return static_cast<QLabel*>(window->control(c))->text(); }
     QString boxText() const {
-        return static_cast<QLineEdit*>(window->control(Control::Text1))->text();
+        return static_cast<QLineEdit*>(window->control(Control::AnswerBox))->text();
     }
     bool visible(Control c) const { return window->control(c)->isVisible(); }
     QString focused() const {
@@ -90,7 +100,7 @@ public:
     // The product of the problem on show, read from the problem text as the pupil reads it.
     int shownProduct() const {
         static const QRegularExpression factor(QStringLiteral("\\(([+-]\\d+)\\)|0"));
-        auto factors = factor.globalMatch(caption(Control::Label3));
+        auto factors = factor.globalMatch(caption(Control::ProblemLabel));
         int product = 1;
         int count = 0;
         while (factors.hasNext()) {
@@ -98,11 +108,11 @@ public:
             product *= match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
             ++count;
         }
-        EXPECT_EQ(count, 2) << caption(Control::Label3).toStdString();
+        EXPECT_EQ(count, 2) << caption(Control::ProblemLabel).toStdString();
         return product;
     }
 
-    std::unique_ptr<Form1> window;
+    std::unique_ptr<DrillWindow> window;
     std::unique_ptr<QWidget> otherWindow;
 };
 

@@ -13,7 +13,7 @@ const QColor lightGreen(0xC0, 0xFF, 0xC0);
 const QColor yellow(0xFF, 0xFF, 0x80);
 const QColor red(0xFF, 0x00, 0x00);
 
-QImage grabOf(Form1& window) {
+QImage grabOf(DrillWindow& window) {
     return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -106,7 +106,7 @@ TEST_F(WindowLayoutTest, SolvedKeepsTheAnswerInTheBox) {
     drive.type(QString::number(drive.shownProduct()));
     drive.press(Qt::Key_Return);
     drive.press(Qt::Key_Return);
-    ASSERT_EQ(drive.caption(Control::Label4), QStringLiteral("○"));
+    ASSERT_EQ(drive.caption(Control::Mark), QStringLiteral("○"));
     const QImage grab = grabOf(*drive.window);
     EXPECT_GT(countPixels(grab, {352, 120, 57, 49}, red), 40) << "the mark ○ in red";
     EXPECT_GT(rightmostInk(grab, {256, 128, 89, 33}), 256) << "the answer stays in view";

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 
 #include "window/tests/window_driver.h"
@@ -25,10 +24,7 @@ TEST(ScaleTest, PicturesStaySharpAndTheLayoutScales) {
     drive.press(Qt::Key_Return);  // a wrong answer, so that the mark shows
     const QImage grab = drive.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(grab.size(), QSize(416, 207) * scale);
-    if (const QString dir = qEnvironmentVariable("SCREENSHOT_DIR"); !dir.isEmpty()) {
-        QDir().mkpath(dir);
-        grab.save(dir + QStringLiteral("/window-%1.png").arg(scale * 100));
-    }
+    keepScreenshot(grab, QStringLiteral("window-%1").arg(scale * 100));
 
     const QString suffix = scale == 1 ? QStringLiteral(".gif") : QStringLiteral("@2x.gif");
     const struct {

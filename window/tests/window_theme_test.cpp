@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QPalette>
@@ -14,13 +13,6 @@
 // and the button that has the focus looks focused.
 namespace drill {
 namespace {
-
-void keepScreenshot(const QImage& image, const QString& name) {
-    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    image.save(dir + u'/' + name + QStringLiteral(".png"));
-}
 
 // The contrast between a text and its ground as drawn: the ground is the colour most of the
 // area shows, the text the pixel that stands out most from it.
@@ -67,7 +59,7 @@ QPalette darkPalette() {
 // button, once the answer is right.
 void expectEveryTextReadable(WindowDriver& drive, const QString& shotName) {
     const double buttonCaption =
-        drawnContrast(shownImage(drive.window.get()), areaOf(drive, Control::Command1, 6));
+        drawnContrast(shownImage(drive.window.get()), areaOf(drive, Control::PoseButton, 6));
     EXPECT_GE(buttonCaption, readableContrast) << "出題";
 
     drive.press(Qt::Key_Space);
@@ -79,10 +71,10 @@ void expectEveryTextReadable(WindowDriver& drive, const QString& shotName) {
         const char* what;
         Control control;
         int inset;
-    } texts[] = {{"number label", Control::Label2, 0},
-                 {"problem", Control::Label3, 0},
-                 {"answer", Control::Text1, 0},
-                 {"判定", Control::Command2, 6}};
+    } texts[] = {{"number label", Control::NumberLabel, 0},
+                 {"problem", Control::ProblemLabel, 0},
+                 {"answer", Control::AnswerBox, 0},
+                 {"判定", Control::JudgeButton, 6}};
     for (const auto& text : texts) {
         EXPECT_GE(drawnContrast(open, areaOf(drive, text.control, text.inset)), readableContrast)
             << text.what;
@@ -90,8 +82,8 @@ void expectEveryTextReadable(WindowDriver& drive, const QString& shotName) {
     // The mark keeps its red on yellow: large text, and the colour is the drill's own.
     drive.press(Qt::Key_Return);
     drive.press(Qt::Key_Return);
-    ASSERT_EQ(drive.caption(Control::Label4), QStringLiteral("○"));
-    EXPECT_GE(drawnContrast(shownImage(drive.window.get()), areaOf(drive, Control::Label4)), 3.0);
+    ASSERT_EQ(drive.caption(Control::Mark), QStringLiteral("○"));
+    EXPECT_GE(drawnContrast(shownImage(drive.window.get()), areaOf(drive, Control::Mark)), 3.0);
 }
 
 class ThemeTest : public ::testing::TestWithParam<bool> {
@@ -158,28 +150,28 @@ TEST_P(FocusTest, JudgeButtonShowsTheFocusThatEnterGaveIt) {
     WindowDriver drive;
     drive.press(Qt::Key_Space);
     drive.type(QStringLiteral("-12"));
-    const QImage unfocused = look(drive, Control::Command2);
+    const QImage unfocused = look(drive, Control::JudgeButton);
     drive.press(Qt::Key_Return);
-    ASSERT_EQ(drive.focused(), "Command2");
-    const QImage focused = look(drive, Control::Command2);
+    ASSERT_EQ(drive.focused(), "judgeButton");
+    const QImage focused = look(drive, Control::JudgeButton);
     keepScreenshot(shownImage(drive.window.get()), QStringLiteral("focus-on-judge-") + GetParam());
     EXPECT_GE(differingPixels(unfocused, focused), visiblyDifferent);
 }
 
 TEST_P(FocusTest, PoseButtonShowsTheFocusAtStartAndAfterARightAnswer) {
     WindowDriver drive;
-    ASSERT_EQ(drive.focused(), "Command1");
-    const QImage atStart = look(drive, Control::Command1);
+    ASSERT_EQ(drive.focused(), "poseButton");
+    const QImage atStart = look(drive, Control::PoseButton);
 
     drive.press(Qt::Key_Space);
     drive.type(QString::number(drive.shownProduct()));
     drive.press(Qt::Key_Return);
     drive.press(Qt::Key_Return);
-    ASSERT_EQ(drive.focused(), "Command1");
-    const QImage afterRightAnswer = look(drive, Control::Command1);
-    drive.clickInto(Control::Text1);
-    ASSERT_EQ(drive.focused(), "Text1");
-    const QImage unfocused = look(drive, Control::Command1);
+    ASSERT_EQ(drive.focused(), "poseButton");
+    const QImage afterRightAnswer = look(drive, Control::PoseButton);
+    drive.clickInto(Control::AnswerBox);
+    ASSERT_EQ(drive.focused(), "answerBox");
+    const QImage unfocused = look(drive, Control::PoseButton);
 
     EXPECT_GE(differingPixels(unfocused, atStart), visiblyDifferent) << "at start-up";
     EXPECT_GE(differingPixels(unfocused, afterRightAnswer), visiblyDifferent)

@@ -1,35 +1,32 @@
-// The browser edition as a pupil uses it, in Chromium and in WebKit: a table of scenarios,
-// each run in every engine that can play it. Serves the built page itself.
+// The browser edition as a pupil uses it, in Chromium, WebKit and Firefox: a table of
+// scenarios, each run in every engine that can play it. Serves the built page itself.
 //   SEIFU_WWW=build-web/www node --test   (WebKit needs an X server: run under xvfb-run)
 import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
 import { mkdir } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { serve } from '../../serve.mjs';
-import { existsSync } from 'node:fs';
-import { openChromium, openFirefox, openWebKit, until } from './engines.mjs';
+import { openChromium, openFirefox, openWebKit } from './engines.mjs';
+import { fullWidth, productOf } from './page-state.mjs';
+
+/** @typedef {import('./engines.mjs').Engine} Engine */
+// An engine as a scenario gets it: one that can play whatever the scenario needs.
+/** @typedef {{[K in keyof Engine]-?: NonNullable<Engine[K]>}} Playing */
 
 const www = process.env.SEIFU_WWW ?? new URL('../../../build-web/www', import.meta.url).pathname;
 const shots = process.env.SEIFU_SCREENSHOTS ?? `${www}/../screenshots`;
 
-// The product of a problem as the pupil reads it, such as "(+3)×(-4)＝".
-function productOf(problem) {
-    const factors = [...problem.matchAll(/\(([+-]\d+)\)|0/g)]
-        .map((m) => (m[1] === undefined ? 0 : Number(m[1])));
-    assert.equal(factors.length, 2, problem);
-    return factors[0] * factors[1];
-}
-const fullWidth = (text) => [...text]
-    .map((c) => (c === '-' ? '－' : String.fromCharCode(c.charCodeAt(0) + 0xFEE0))).join('');
+const rowShown = ['judgeButton', 'answerBox', 'numberLabel', 'problemLabel', 'mark', 'band'];
 
-const rowShown = ['Command2', 'Text1', 'Label2', 'Label3', 'Label4', 'Label5'];
-
+/** @param {Engine} e */
 async function pose(e) {
     await e.press('Space');
     const s = await e.state();
-    assert.equal(s.focus, 'Text1');
+    assert.equal(s.focus, 'answerBox');
     return s;
 }
+/** @param {Engine} e */
 async function answerRight(e) {
     const s = await e.state();
     await e.type(String(productOf(s.problem)));
@@ -38,10 +35,14 @@ async function answerRight(e) {
     assert.equal((await e.state()).mark, '○');
 }
 
+/**
+ * Each scenario: its name, what it does, and what it needs of an engine beyond the basics.
+ * @type {[string, (e: Playing) => Promise<void>, (keyof Engine)?][]}
+ */
 const scenarios = [
     ['a whole cycle by keyboard', async (e) => {
         let s = await e.state();
-        assert.deepEqual([s.focus, s.number, s.visible], ['Command1', '第0問', ['Command1']]);
+        assert.deepEqual([s.focus, s.number, s.visible], ['poseButton', '第0問', ['poseButton']]);
         s = await pose(e);
         assert.equal(s.number, '第1問');
         assert.deepEqual([...s.visible].sort(), [...rowShown].sort());
@@ -50,35 +51,35 @@ const scenarios = [
         await e.type(answer);
         await e.press('Enter');
         s = await e.state();
-        assert.deepEqual([s.focus, s.mark, s.box], ['Command2', '', answer], 'Enter hands over');
+        assert.deepEqual([s.focus, s.mark, s.box], ['judgeButton', '', answer], 'Enter hands over');
         await e.press('Enter');
         s = await e.state();
-        assert.deepEqual([s.mark, s.markName, s.focus, s.box], ['○', '正解', 'Command1', answer]);
+        assert.deepEqual([s.mark, s.markName, s.focus, s.box], ['○', '正解', 'poseButton', answer]);
         assert.equal(s.announcement, '正解');
-        assert.ok(!s.visible.includes('Command2') && s.visible.includes('Command1'));
+        assert.ok(!s.visible.includes('judgeButton') && s.visible.includes('poseButton'));
         await e.press('Enter');
         s = await e.state();
-        assert.deepEqual([s.number, s.mark, s.box, s.focus], ['第2問', '', '', 'Text1']);
+        assert.deepEqual([s.number, s.mark, s.box, s.focus], ['第2問', '', '', 'answerBox']);
     }],
     ['a whole cycle by mouse', async (e) => {
-        await e.click('Command1');
+        await e.click('poseButton');
         let s = await e.state();
-        assert.deepEqual([s.number, s.focus], ['第1問', 'Text1']);
+        assert.deepEqual([s.number, s.focus], ['第1問', 'answerBox']);
         await e.type(String(productOf(s.problem)));
-        await e.click('Command2');
+        await e.click('judgeButton');
         s = await e.state();
-        assert.deepEqual([s.mark, s.focus], ['○', 'Command1']);
-        await e.click('Command1');
+        assert.deepEqual([s.mark, s.focus], ['○', 'poseButton']);
+        await e.click('poseButton');
         assert.equal((await e.state()).number, '第2問');
     }],
     ['a whole cycle by touch', async (e) => {
-        await e.tap('Command1');
+        await e.tap('poseButton');
         let s = await e.state();
-        assert.deepEqual([s.number, s.focus], ['第1問', 'Text1']);
+        assert.deepEqual([s.number, s.focus], ['第1問', 'answerBox']);
         await e.insert(String(productOf(s.problem)));
-        await e.tap('Command2');
+        await e.tap('judgeButton');
         s = await e.state();
-        assert.deepEqual([s.mark, s.focus], ['○', 'Command1']);
+        assert.deepEqual([s.mark, s.focus], ['○', 'poseButton']);
     }, 'tap'],
     ['a wrong answer is marked, emptied and asked again', async (e) => {
         let s = await pose(e);
@@ -87,20 +88,20 @@ const scenarios = [
         await e.press('Enter');
         s = await e.state();
         assert.deepEqual([s.mark, s.markName, s.box, s.focus, s.number],
-            ['×', '不正解', '', 'Text1', '第1問']);
-        assert.ok(!s.visible.includes('Command1'), '出題 stays hidden');
+            ['×', '不正解', '', 'answerBox', '第1問']);
+        assert.ok(!s.visible.includes('poseButton'), '出題 stays hidden');
         assert.equal(s.announcement, '不正解。もう一度、答えを入力してください');
     }],
     ['an empty box: Enter does nothing, 判定 asks', async (e) => {
         await pose(e);
         await e.press('Enter');
         let s = await e.state();
-        assert.deepEqual([s.focus, s.mark], ['Text1', '']);
+        assert.deepEqual([s.focus, s.mark], ['answerBox', '']);
         await e.press('Tab');
-        assert.equal((await e.state()).focus, 'Command2');
+        assert.equal((await e.state()).focus, 'judgeButton');
         await e.press('Space');
         s = await e.state();
-        assert.deepEqual([s.mark, s.focus], ['？', 'Text1']);
+        assert.deepEqual([s.mark, s.focus], ['？', 'answerBox']);
         assert.equal(s.announcement, '答えが入っていません。答えを入力してください');
     }],
     ['"1000" is held in the box and emptied', async (e) => {
@@ -108,13 +109,13 @@ const scenarios = [
         await e.type('1000');
         await e.press('Enter');
         const s = await e.state();
-        assert.deepEqual([s.focus, s.box, s.mark], ['Text1', '', '']);
+        assert.deepEqual([s.focus, s.box, s.mark], ['answerBox', '', '']);
     }],
     ['"-5000" goes to 判定 and is wrong', async (e) => {
         await pose(e);
         await e.type('-5000');
         await e.press('Enter');
-        assert.equal((await e.state()).focus, 'Command2');
+        assert.equal((await e.state()).focus, 'judgeButton');
         await e.press('Enter');
         assert.equal((await e.state()).mark, '×');
     }],
@@ -122,28 +123,28 @@ const scenarios = [
         await pose(e);
         await e.type('12');
         await e.press('Tab');
-        assert.equal((await e.state()).focus, 'Command2');
+        assert.equal((await e.state()).focus, 'judgeButton');
         await e.press('Tab');
         let s = await e.state();
-        assert.deepEqual([s.focus, s.box], ['Text1', ''], 'round to the box, emptied');
+        assert.deepEqual([s.focus, s.box], ['answerBox', ''], 'round to the box, emptied');
         await e.press('Shift+Tab');
-        assert.equal((await e.state()).focus, 'Command2');
+        assert.equal((await e.state()).focus, 'judgeButton');
         await answerRightFromButton(e);
         s = await e.state();
-        assert.equal(s.focus, 'Command1');
+        assert.equal(s.focus, 'poseButton');
         await e.press('Tab');
         await e.press('Tab');
-        assert.equal((await e.state()).focus, 'Command1', '判定 is hidden and skipped');
+        assert.equal((await e.state()).focus, 'poseButton', '判定 is hidden and skipped');
     }],
     ['a switch to another tab keeps what was typed', async (e) => {
         await pose(e);
         await e.type('12');
         await e.switchAwayAndBack();
         let s = await e.state();
-        assert.deepEqual([s.box, s.focus], ['12', 'Text1']);
+        assert.deepEqual([s.box, s.focus], ['12', 'answerBox']);
         await e.press('Enter');
         s = await e.state();
-        assert.deepEqual([s.box, s.focus], ['12', 'Command2']);
+        assert.deepEqual([s.box, s.focus], ['12', 'judgeButton']);
     }, 'switchAwayAndBack'],
     ['a full-width answer reads right', async (e) => {
         const s = await pose(e);
@@ -157,7 +158,7 @@ const scenarios = [
         const typed = fullWidth(String(productOf(s.problem))).replace('－', 'ー');
         await e.composeAndConfirm(typed);
         s = await e.state();
-        assert.deepEqual([s.box, s.focus, s.mark], [typed, 'Text1', '']);
+        assert.deepEqual([s.box, s.focus, s.mark], [typed, 'answerBox', '']);
         await e.press('Enter');
         await e.press('Enter');
         assert.equal((await e.state()).mark, '○');
@@ -168,7 +169,7 @@ const scenarios = [
         await e.press('Enter');
         await e.holdEnter();
         const after = await e.state();
-        assert.deepEqual([after.mark, after.number, after.focus], ['○', '第1問', 'Command1']);
+        assert.deepEqual([after.mark, after.number, after.focus], ['○', '第1問', 'poseButton']);
     }, 'holdEnter'],
     ['the counter goes on over many poses', async (e) => {
         for (let i = 0; i < 25; ++i) {
@@ -178,18 +179,19 @@ const scenarios = [
         assert.equal((await e.state()).number, '第25問');
     }],
     ['tap targets are at least 44 CSS pixels on a tablet', async (e) => {
-        for (const id of ['Command1']) {
+        for (const id of ['poseButton']) {
             const r = await e.rect(id);
             assert.ok(r.height >= 44 && r.width >= 44, `${id} ${r.width}x${r.height}`);
         }
         await pose(e);
-        for (const id of ['Command2', 'Text1']) {
+        for (const id of ['judgeButton', 'answerBox']) {
             const r = await e.rect(id);
             assert.ok(r.height >= 44 && r.width >= 44, `${id} ${r.width}x${r.height}`);
         }
     }],
 ];
 
+/** @param {Engine} e */
 async function answerRightFromButton(e) {
     // With the focus on 判定 and the box emptied: back in, answer, judge.
     await e.press('Shift+Tab');
@@ -200,23 +202,28 @@ async function answerRightFromButton(e) {
     assert.equal((await e.state()).mark, '○');
 }
 
+/** @type {[string, (baseUrl: string) => Promise<Engine>][]} */
 const engines = [['chromium', openChromium]];
 if (process.env.DISPLAY) engines.push(['webkit', openWebKit]);
 if (existsSync('/usr/bin/firefox-esr')) engines.push(['firefox', openFirefox]);
 
+/** @type {import('node:http').Server} */
 let server;
+/** @type {string} */
 let baseUrl;
 before(async () => {
     server = await serve(www);
-    baseUrl = `http://127.0.0.1:${server.address().port}/`;
+    const { port } = /** @type {import('node:net').AddressInfo} */ (server.address());
+    baseUrl = `http://127.0.0.1:${port}/`;
     await mkdir(shots, { recursive: true });
 });
 after(() => server.close());
 
 for (const [engineName, open] of engines) {
     describe(engineName, () => {
+        /** @type {Playing} */
         let e;
-        before(async () => { e = await open(baseUrl); });
+        before(async () => { e = /** @type {Playing} */ (await open(baseUrl)); });
         after(async () => { await e?.close(); });
 
         for (const [name, run, needs] of scenarios) {
@@ -242,7 +249,10 @@ for (const [engineName, open] of engines) {
     });
 }
 
-// A Chromium of its own for one test.
+/**
+ * A Chromium of its own for one test.
+ * @param {(e: import('./engines.mjs').ChromiumEngine) => Promise<void>} run
+ */
 async function inChromium(run) {
     const e = await openChromium(baseUrl);
     try {
@@ -259,11 +269,10 @@ describe('chromium, before the module, for screen readers and installing', () =>
         await sleep(500);
         const before = await e.state();
         assert.equal(before.ready, false);
-        assert.equal(await e.page.evaluate(() => document.getElementById('Command1').disabled),
-            true);
-        await e.page.click('#Command1', { force: true });
+        assert.equal(await e.page.isDisabled('#poseButton'), true);
+        await e.page.click('#poseButton', { force: true });
         const after = await e.state();
-        assert.deepEqual([after.number, after.visible], ['', ['Command1']]);
+        assert.deepEqual([after.number, after.visible], ['', ['poseButton']]);
     }));
 
     test('the box is named by the problem and the mark by its word', () => inChromium(async (e) => {
@@ -275,7 +284,7 @@ describe('chromium, before the module, for screen readers and installing', () =>
         await e.press('Enter');
         await e.press('Enter');
         assert.equal(await e.page.getByRole('img', { name: '不正解', exact: true }).count(), 1);
-        assert.equal((await e.page.getByRole('status').textContent()).trim(),
+        assert.equal((await e.page.getByRole('status').textContent())?.trim(),
             '不正解。もう一度、答えを入力してください');
     }));
 
@@ -297,8 +306,7 @@ describe('chromium, installed and offline', () => {
         await e.open();
         await e.page.evaluate(() => navigator.serviceWorker.ready);
         await e.open(); // now under the service worker
-        await until(() => e.page.evaluate(() => !!navigator.serviceWorker.controller),
-            'the service worker');
+        await e.page.waitForFunction(() => !!navigator.serviceWorker.controller);
         const loaded = e.requests.length;
         await pose(e);
         await answerRight(e);

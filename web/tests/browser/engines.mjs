@@ -2,48 +2,63 @@
 // Playwright, WebKit (the engine of every iPad browser) driven by WebKitGTK's WebDriver, and
 // Firefox ESR driven over WebDriver BiDi by Puppeteer. All are Debian's own builds; nothing is
 // downloaded.
-import { spawn } from 'node:child_process';
+import { existsSync, readdirSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { Builder, By, Key } from 'selenium-webdriver';
+import { DriverService } from 'selenium-webdriver/remote/index.js';
+import { readState } from './page-state.mjs';
 
-// What the page shows, read the same way in every engine.
-function readState() {
-    const $ = (id) => document.getElementById(id);
-    const shown = (id) => !$(id).hidden;
+/** @typedef {import('./page-state.mjs').PageState} PageState */
+
+/**
+ * One browser with the drill's page open, as the tests drive it. What an engine cannot play is
+ * null, and the scenarios that need it are skipped there.
+ * @typedef {object} Engine
+ * @property {string} name
+ * @property {(path?: string) => Promise<void>} open  loads the page and waits for the drill
+ * @property {() => Promise<PageState>} state
+ * @property {(key: string) => Promise<void>} press  a key name: Enter, Tab, Shift+Tab, Space …
+ * @property {(text: string) => Promise<void>} type  key by key
+ * @property {(text: string) => Promise<void>} insert  as an input method commits it
+ * @property {(id: string) => Promise<void>} click
+ * @property {((id: string) => Promise<void>) | null} tap
+ * @property {(() => Promise<void>) | null} holdEnter
+ * @property {((text: string) => Promise<void>) | null} composeAndConfirm
+ * @property {(() => Promise<void>) | null} switchAwayAndBack
+ * @property {(id: string) => Promise<{width: number, height: number}>} rect
+ * @property {(path: string) => Promise<void>} screenshot
+ * @property {() => Promise<void>} close
+ */
+
+const waitMs = 5000;
+
+// Chromium as root on a machine with no network beyond loopback: no sandbox, and none of the
+// background connections it would try.
+export const chromiumFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+/** @param {string[]} [extraFlags] */
+export function launchChromium(extraFlags = []) {
+    return chromium.launch({
+        executablePath: '/usr/bin/chromium', headless: true, args: [...chromiumFlags, ...extraFlags],
+    });
+}
+
+/**
+ * What Playwright's and Puppeteer's pages share: the same calls drive Chromium and Firefox.
+ * @param {any} page  a Playwright or a Puppeteer page
+ * @param {string} baseUrl
+ * @returns {Omit<Engine, 'name' | 'press' | 'insert' | 'switchAwayAndBack' | 'close'>}
+ */
+function pageEngine(page, baseUrl) {
+    /** @param {() => boolean} check */
+    const waitInPage = (check) => page.waitForFunction(check, { timeout: waitMs });
     return {
-        number: $('Label2').textContent,
-        problem: $('Label3').textContent,
-        mark: $('Label4').textContent,
-        markName: $('Label4').getAttribute('aria-label'),
-        box: $('Text1').value,
-        focus: document.activeElement ? document.activeElement.id : '',
-        visible: ['Command1', 'Command2', 'Text1', 'Label2', 'Label3', 'Label4', 'Label5']
-            .filter(shown),
-        announcement: $('Announcer').textContent.replace(/\u00a0$/, ''),
-        ready: document.documentElement.dataset.ready === 'true',
-    };
-}
-
-async function until(check, what, timeoutMs = 5000) {
-    const end = Date.now() + timeoutMs;
-    for (;;) {
-        if (await check()) return;
-        if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-        await sleep(20);
-    }
-}
-
-// What Playwright's and Puppeteer's pages share: the same calls drive Chromium and Firefox.
-function pageEngine(name, page, baseUrl, own) {
-    const engine = {
-        name,
-        page,
         async open(path = '') {
             await page.goto(baseUrl + path);
-            await until(async () => (await engine.state()).ready, 'the module');
+            await waitInPage(() => document.documentElement.dataset.ready === 'true');
         },
         state: () => page.evaluate(readState),
         async type(text) { await page.keyboard.type(text); },
@@ -56,41 +71,58 @@ function pageEngine(name, page, baseUrl, own) {
             await page.keyboard.up('Enter');
         },
         composeAndConfirm: null,
-        // The pupil looks at another tab (opened by openOther) and comes back.
-        async switchAwayAndBackWith(openOther) {
-            const other = await openOther();
-            await other.bringToFront();
-            await until(() => page.evaluate(() => !document.hasFocus()), 'the switch away');
-            await page.bringToFront();
-            await until(() => page.evaluate(() => document.hasFocus()), 'the switch back');
-            await other.close();
-        },
         async rect(id) {
-            return page.evaluate((i) => {
-                const r = document.getElementById(i).getBoundingClientRect();
+            return page.evaluate((/** @type {string} */ i) => {
+                const r = /** @type {HTMLElement} */ (document.getElementById(i))
+                    .getBoundingClientRect();
                 return { width: r.width, height: r.height };
             }, id);
         },
         async screenshot(path) { await page.screenshot({ path }); },
-        ...own,
     };
-    return engine;
 }
 
-const chromiumFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+/**
+ * The pupil looks at another tab (opened by openOther) and comes back.
+ * @param {any} page  a Playwright or a Puppeteer page
+ * @param {() => Promise<any>} openOther
+ */
+async function switchAwayAndBack(page, openOther) {
+    const other = await openOther();
+    await other.bringToFront();
+    await page.waitForFunction(() => !document.hasFocus(), { timeout: waitMs });
+    await page.bringToFront();
+    await page.waitForFunction(() => document.hasFocus(), { timeout: waitMs });
+    await other.close();
+}
 
+/**
+ * @typedef {Engine & {
+ *   browser: import('playwright-core').Browser,
+ *   context: import('playwright-core').BrowserContext,
+ *   page: import('playwright-core').Page,
+ *   requests: string[],
+ * }} ChromiumEngine
+ */
+
+/**
+ * @param {string} baseUrl
+ * @param {{viewport?: {width: number, height: number}}} [options]
+ * @returns {Promise<ChromiumEngine>}
+ */
 export async function openChromium(baseUrl, { viewport = { width: 1024, height: 768 } } = {}) {
-    const browser = await chromium.launch({
-        executablePath: '/usr/bin/chromium', headless: true, args: chromiumFlags,
-    });
+    const browser = await launchChromium();
     const context = await browser.newContext({ viewport, hasTouch: true, locale: 'ja-JP' });
     const page = await context.newPage();
+    /** @type {string[]} */
     const requests = [];
     page.on('request', (request) => requests.push(request.url()));
+    /** @type {Record<string, string>} */
     const keyName = { Space: ' ' };
-    return pageEngine('chromium', page, baseUrl, {
-        browser, context, requests,
+    return {
+        ...pageEngine(page, baseUrl),
+        name: 'chromium',
+        browser, context, page, requests,
         async press(key) { await page.keyboard.press(keyName[key] ?? key); },
         // Text as an input method commits it, without key presses.
         async insert(text) { await page.keyboard.insertText(text); },
@@ -114,43 +146,49 @@ export async function openChromium(baseUrl, { viewport = { width: 1024, height: 
         async switchAwayAndBack() {
             const cdp = await context.newCDPSession(page);
             await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
-            await this.switchAwayAndBackWith(() => context.newPage());
+            await switchAwayAndBack(page, () => context.newPage());
         },
         async close() { await browser.close(); },
-    });
+    };
 }
 
-const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// WebKitGTK's own small browser, wherever this machine's architecture keeps it.
+function miniBrowser() {
+    const found = readdirSync('/usr/lib')
+        .map((dir) => `/usr/lib/${dir}/webkit2gtk-4.1/MiniBrowser`)
+        .find((path) => existsSync(path));
+    if (!found) throw new Error('WebKitGTK\'s MiniBrowser is not installed (webkit2gtk-driver)');
+    return found;
+}
 
-// WebKitGTK under the X server named by DISPLAY (Xvfb in the tests).
+/**
+ * WebKitGTK under the X server named by DISPLAY (Xvfb in the tests).
+ * @param {string} baseUrl
+ * @returns {Promise<Engine & {driver: import('selenium-webdriver').WebDriver}>}
+ */
 export async function openWebKit(baseUrl) {
-    const port = 4444 + Math.floor(Math.random() * 1000);
-    const server = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
-    let driver;
-    for (let attempt = 0; !driver; ++attempt) {
-        try {
-            driver = await new Builder()
-                .usingServer(`http://127.0.0.1:${port}`)
-                .withCapabilities({
-                    browserName: 'MiniBrowser',
-                    'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
-                })
-                .build();
-        } catch (error) {
-            if (attempt > 50) throw error; // the driver's start-up only
-            await sleep(100);
-        }
-    }
+    // On a free port, waiting until the driver answers.
+    const service = new DriverService.Builder('WebKitWebDriver').setHostname('127.0.0.1').build();
+    const driver = await new Builder()
+        .usingServer(await service.start(waitMs))
+        .withCapabilities({
+            browserName: 'MiniBrowser',
+            'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] },
+        })
+        .build();
     await driver.manage().window().setRect({ width: 1024, height: 768 });
+    /** @param {() => boolean} check */
+    const waitInPage = (check) => driver.wait(() => driver.executeScript(check), waitMs);
+    /** @type {Record<string, string>} */
     const keyFor = { Enter: Key.ENTER, Tab: Key.TAB, Space: ' ', Backspace: Key.BACK_SPACE };
-    const engine = {
+    return {
         name: 'webkit',
         driver,
         async open(path = '') {
             await driver.get(baseUrl + path);
-            await until(async () => (await engine.state()).ready, 'the module');
+            await waitInPage(() => document.documentElement.dataset.ready === 'true');
         },
-        state: () => driver.executeScript(`return (${readState})()`),
+        state: () => driver.executeScript(readState),
         async press(key) {
             if (key === 'Shift+Tab') {
                 await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT)
@@ -169,24 +207,30 @@ export async function openWebKit(baseUrl) {
         async switchAwayAndBack() {
             const drill = await driver.getWindowHandle();
             await driver.switchTo().newWindow('window');
-            await until(async () => !(await driverSees(driver, drill)), 'the switch away');
+            await driver.wait(async () => !(await driverSees(driver, drill)), waitMs);
             await driver.close();
             await driver.switchTo().window(drill);
-            await until(() => driver.executeScript('return document.hasFocus()'), 'the switch back');
+            await waitInPage(() => document.hasFocus());
         },
         async rect(id) {
-            return driver.executeScript(`const r = document.getElementById('${id}')
-                .getBoundingClientRect(); return { width: r.width, height: r.height };`);
+            return driver.executeScript((/** @type {string} */ i) => {
+                const r = /** @type {HTMLElement} */ (document.getElementById(i))
+                    .getBoundingClientRect();
+                return { width: r.width, height: r.height };
+            }, id);
         },
         async screenshot(path) { await writeFile(path, Buffer.from(await driver.takeScreenshot(), 'base64')); },
         async close() {
             await driver.quit().catch(() => {});
-            server.kill();
+            await service.kill();
         },
     };
-    return engine;
 }
 
+/**
+ * @param {string} baseUrl
+ * @returns {Promise<Engine>}
+ */
 export async function openFirefox(baseUrl) {
     const browser = await puppeteer.launch({
         browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
@@ -194,32 +238,35 @@ export async function openFirefox(baseUrl) {
     });
     const page = await browser.newPage();
     await page.setViewport({ width: 1024, height: 768 });
-    return pageEngine('firefox', page, baseUrl, {
-        browser,
+    return {
+        ...pageEngine(page, baseUrl),
+        name: 'firefox',
         async press(key) {
             if (key === 'Shift+Tab') {
                 await page.keyboard.down('Shift');
                 await page.keyboard.press('Tab');
                 await page.keyboard.up('Shift');
             } else {
-                await page.keyboard.press(key === 'Space' ? ' ' : key);
+                await page.keyboard.press(/** @type {any} */ (key === 'Space' ? ' ' : key));
             }
         },
         async insert(text) {
             for (const c of text) await page.keyboard.sendCharacter(c);
         },
-        async switchAwayAndBack() { await this.switchAwayAndBackWith(() => browser.newPage()); },
+        async switchAwayAndBack() { await switchAwayAndBack(page, () => browser.newPage()); },
         async close() { await browser.close(); },
-    });
+    };
 }
 
-// Whether the drill's window (by handle) still has the focus, asked from the window in front.
+/**
+ * Whether the drill's window (by handle) still has the focus, asked from the window in front.
+ * @param {import('selenium-webdriver').WebDriver} driver
+ * @param {string} handle
+ */
 async function driverSees(driver, handle) {
     const front = await driver.getWindowHandle();
     await driver.switchTo().window(handle);
-    const focused = await driver.executeScript('return document.hasFocus()');
+    const focused = await driver.executeScript(() => document.hasFocus());
     await driver.switchTo().window(front);
     return focused;
 }
-
-export { until };

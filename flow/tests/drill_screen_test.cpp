@@ -1,4 +1,4 @@
-#include "window/drill_screen.h"
+#include "flow/drill_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +47,22 @@ public:
         if (!isVisible(control)) ADD_FAILURE() << "focus asked for hidden " << controlName(control);
         moveFocus(control);
     }
+    void nameMark(std::string_view words) override {
+        log.push_back("nameMark " + std::string(words));
+        markName = words;
+    }
+    void announce(std::string_view words) override {
+        log.push_back("announce " + std::string(words));
+        announcements.emplace_back(words);
+    }
 
     // The pupil (or the window system) moves the focus: Tab, a mouse click, a window switch.
     void moveFocus(Control control) {
         if (focus == control) return;
         const std::optional<Control> previous = focus;
         focus = control;
-        if (previous == Control::Text1) deliver([this] { screen_->text1_lostfocus(); });
-        if (control == Control::Text1) deliver([this] { screen_->text1_gotfocus(); });
+        if (previous == Control::AnswerBox) deliver([this] { screen_->answerBoxLeft(); });
+        if (control == Control::AnswerBox) deliver([this] { screen_->answerBoxFocused(); });
     }
 
     // Runs what a queued delivery has left, as the event loop would after a reaction.
@@ -78,6 +86,8 @@ public:
     std::map<Control, std::string> captions;
     std::map<Control, bool> visibility;
     std::string boxText;
+    std::string markName;
+    std::vector<std::string> announcements;
     std::optional<Control> focus;
     std::vector<std::string> log;
 
@@ -100,7 +110,7 @@ private:
 struct Seen {
     bool command1;
     bool command2;
-    bool problemRow;  // Label2 to Label5 and Text1 together
+    bool problemRow;  // the number, problem, mark, band and answer box together
     std::string mark;
     std::string box;
     Control focus;
@@ -118,9 +128,9 @@ class DrillScreenTest : public ::testing::TestWithParam<FocusDelivery> {
 protected:
     DrillScreenTest() : view(GetParam()), screen(view) {
         view.attach(screen);
-        screen.form1_load();
+        screen.windowLoaded();
         // The window opens with its first control, "出題", focused.
-        view.moveFocus(Control::Command1);
+        view.moveFocus(Control::PoseButton);
         view.runPending();
     }
 
@@ -134,43 +144,43 @@ protected:
     void activate(Control button) {
         view.moveFocus(button);
         view.runPending();
-        if (button == Control::Command1) screen.command1_click();
-        if (button == Control::Command2) screen.command2_click();
+        if (button == Control::PoseButton) screen.poseClicked();
+        if (button == Control::JudgeButton) screen.judgeClicked();
         view.runPending();
     }
     void type(const std::string& text) {
-        ASSERT_EQ(view.focus, Control::Text1) << "typing needs the focus in the box";
-        for (const char c : text) screen.text1_keypress(static_cast<std::int16_t>(c));
+        ASSERT_EQ(view.focus, Control::AnswerBox) << "typing needs the focus in the box";
         view.boxText += text;
     }
     void pressEnter() {
         ASSERT_TRUE(view.focus.has_value());
-        if (*view.focus == Control::Text1) {
-            screen.text1_keypress(enterKey);
+        if (*view.focus == Control::AnswerBox) {
+            screen.enterPressedInAnswerBox();
             view.runPending();
         } else {
             activate(*view.focus);
         }
     }
     void focusBox() {
-        view.moveFocus(Control::Text1);
+        view.moveFocus(Control::AnswerBox);
         view.runPending();
     }
 
     Seen seen() const {
-        const bool row = view.isVisible(Control::Label2) && view.isVisible(Control::Label3) &&
-                         view.isVisible(Control::Label4) && view.isVisible(Control::Label5) &&
-                         view.isVisible(Control::Text1);
-        const bool anyOfRow = view.isVisible(Control::Label2) || view.isVisible(Control::Label3) ||
-                              view.isVisible(Control::Label4) || view.isVisible(Control::Label5) ||
-                              view.isVisible(Control::Text1);
+        const bool row = view.isVisible(Control::NumberLabel) &&
+                         view.isVisible(Control::ProblemLabel) && view.isVisible(Control::Mark) &&
+                         view.isVisible(Control::Band) && view.isVisible(Control::AnswerBox);
+        const bool anyOfRow = view.isVisible(Control::NumberLabel) ||
+                              view.isVisible(Control::ProblemLabel) ||
+                              view.isVisible(Control::Mark) || view.isVisible(Control::Band) ||
+                              view.isVisible(Control::AnswerBox);
         EXPECT_EQ(row, anyOfRow) << "the problem row shows as a whole";
-        return {view.isVisible(Control::Command1),
-                view.isVisible(Control::Command2),
+        return {view.isVisible(Control::PoseButton),
+                view.isVisible(Control::JudgeButton),
                 row,
-                view.caption(Control::Label4),
+                view.caption(Control::Mark),
                 view.boxText,
-                view.focus.value_or(Control::Label5)};
+                view.focus.value_or(Control::Band)};
     }
 
     RecordingView view;
@@ -185,76 +195,140 @@ INSTANTIATE_TEST_SUITE_P(FocusDeliveries, DrillScreenTest,
 
 TEST_P(DrillScreenTest, LoadLeavesOnlyPoseVisibleWithTheZerothCaptionReady) {
     EXPECT_EQ(screen.screenState(), ScreenState::Ready);
-    EXPECT_EQ(seen(), (Seen{true, false, false, "", "", Control::Command1}));
-    EXPECT_EQ(view.caption(Control::Label2), "第0問");
-    EXPECT_EQ(view.log, (std::vector<std::string>{"setCaption Label2 第0問", "setText Text1 ",
-                                                  "setCaption Label4 ", "setVisible Command1 1",
-                                                  "setVisible Command2 0"}));
+    EXPECT_EQ(seen(), (Seen{true, false, false, "", "", Control::PoseButton}));
+    EXPECT_EQ(view.caption(Control::NumberLabel), "第0問");
+    EXPECT_EQ(view.log,
+              (std::vector<std::string>{"setCaption numberLabel 第0問", "setText answerBox ",
+                                        "setCaption mark ", "nameMark ", "setVisible poseButton 1",
+                                        "setVisible judgeButton 0"}));
+    EXPECT_TRUE(view.announcements.empty()) << "nothing is said at start";
 }
 
 TEST_P(DrillScreenTest, PoseRunsItsStepsInOrder) {
     view.log.clear();
-    activate(Control::Command1);
+    activate(Control::PoseButton);
     const std::string text = screen.state().problemText;
     EXPECT_EQ(view.log,
               (std::vector<std::string>{
-                  "setCaption Label2 第1問", "setText Text1 ", "setCaption Label4 ",
-                  "setCaption Label3 " + text, "setVisible Command1 0", "setVisible Command2 1",
-                  "setVisible Label2 1", "setVisible Label3 1", "setVisible Label4 1",
-                  "setVisible Label5 1", "setVisible Text1 1", "setFocus Text1",
+                  "setCaption numberLabel 第1問", "setText answerBox ", "setCaption mark ",
+                  "nameMark ", "setCaption problemLabel " + text, "announce 第1問 " + text,
+                  "setVisible poseButton 0", "setVisible judgeButton 1", "setVisible numberLabel 1",
+                  "setVisible problemLabel 1", "setVisible mark 1", "setVisible band 1",
+                  "setVisible answerBox 1", "setFocus answerBox",
                   // the box's own reaction to gaining the focus
-                  "setText Text1 "}));
+                  "setText answerBox "}));
     EXPECT_EQ(screen.screenState(), ScreenState::Open);
-    EXPECT_EQ(seen(), (Seen{false, true, true, "", "", Control::Text1}));
-    EXPECT_EQ(view.caption(Control::Label3), text);
+    EXPECT_EQ(seen(), (Seen{false, true, true, "", "", Control::AnswerBox}));
+    EXPECT_EQ(view.caption(Control::ProblemLabel), text);
 }
 
 TEST_P(DrillScreenTest, RightAnswerSolvesAndKeepsAnswerAndProblemInView) {
-    activate(Control::Command1);
-    const std::string problem = view.caption(Control::Label3);
+    activate(Control::PoseButton);
+    const std::string problem = view.caption(Control::ProblemLabel);
     type(product());
     pressEnter();
-    EXPECT_EQ(view.focus, Control::Command2) << "Enter only hands the answer to 判定";
-    EXPECT_EQ(view.caption(Control::Label4), "");
+    EXPECT_EQ(view.focus, Control::JudgeButton) << "Enter only hands the answer to 判定";
+    EXPECT_EQ(view.caption(Control::Mark), "");
     pressEnter();
     EXPECT_EQ(screen.screenState(), ScreenState::Solved);
-    EXPECT_EQ(seen(), (Seen{true, false, true, "○", product(), Control::Command1}));
-    EXPECT_EQ(view.caption(Control::Label3), problem);
-    EXPECT_EQ(view.caption(Control::Label2), "第1問");
+    EXPECT_EQ(seen(), (Seen{true, false, true, "○", product(), Control::PoseButton}));
+    EXPECT_EQ(view.caption(Control::ProblemLabel), problem);
+    EXPECT_EQ(view.caption(Control::NumberLabel), "第1問");
 }
 
 TEST_P(DrillScreenTest, WrongAnswerEmptiesTheBoxAndKeepsTheSameProblem) {
-    activate(Control::Command1);
-    const std::string problem = view.caption(Control::Label3);
+    activate(Control::PoseButton);
+    const std::string problem = view.caption(Control::ProblemLabel);
     type(wrongAnswer());
     pressEnter();
     pressEnter();
     EXPECT_EQ(screen.screenState(), ScreenState::Open);
-    EXPECT_EQ(seen(), (Seen{false, true, true, "×", "", Control::Text1}));
-    EXPECT_EQ(view.caption(Control::Label3), problem);
-    EXPECT_EQ(view.caption(Control::Label2), "第1問");
+    EXPECT_EQ(seen(), (Seen{false, true, true, "×", "", Control::AnswerBox}));
+    EXPECT_EQ(view.caption(Control::ProblemLabel), problem);
+    EXPECT_EQ(view.caption(Control::NumberLabel), "第1問");
 
     type(product());
-    activate(Control::Command2);
-    EXPECT_EQ(seen(), (Seen{true, false, true, "○", product(), Control::Command1}));
-    EXPECT_EQ(view.caption(Control::Label2), "第1問");
+    activate(Control::JudgeButton);
+    EXPECT_EQ(seen(), (Seen{true, false, true, "○", product(), Control::PoseButton}));
+    EXPECT_EQ(view.caption(Control::NumberLabel), "第1問");
 }
 
 TEST_P(DrillScreenTest, JudgingAnEmptyBoxAsksAgain) {
-    activate(Control::Command1);
-    activate(Control::Command2);
+    activate(Control::PoseButton);
+    activate(Control::JudgeButton);
     EXPECT_EQ(screen.screenState(), ScreenState::Open);
-    EXPECT_EQ(seen(), (Seen{false, true, true, "？", "", Control::Text1}));
-    EXPECT_EQ(view.caption(Control::Label2), "第1問");
+    EXPECT_EQ(seen(), (Seen{false, true, true, "？", "", Control::AnswerBox}));
+    EXPECT_EQ(view.caption(Control::NumberLabel), "第1問");
+}
+
+struct VerdictCase {
+    const char* answer;  // "right", "wrong" or "" for an empty box
+    const char* mark;
+    const char* markName;
+    const char* announcement;
+};
+
+// Each verdict names the mark in words and is announced once, after the mark is shown and
+// before the focus moves; the next pose takes the name away with the mark.
+TEST_P(DrillScreenTest, EachVerdictNamesTheMarkAndIsAnnounced) {
+    const VerdictCase cases[] = {
+        {"right", "○", "正解", "正解"},
+        {"wrong", "×", "不正解", "不正解。もう一度、答えを入力してください"},
+        {"", "？", "答えが入っていません", "答えが入っていません。答えを入力してください"},
+    };
+    for (const VerdictCase& c : cases) {
+        SCOPED_TRACE(*c.answer ? c.answer : "empty");
+        if (screen.screenState() != ScreenState::Open) activate(Control::PoseButton);
+        const std::string kind = c.answer;
+        if (kind == "right") type(product());
+        if (kind == "wrong") type(wrongAnswer());
+        view.log.clear();
+        view.announcements.clear();
+        activate(Control::JudgeButton);
+
+        EXPECT_EQ(view.caption(Control::Mark), c.mark);
+        EXPECT_EQ(view.markName, c.markName);
+        EXPECT_EQ(view.announcements, std::vector<std::string>{c.announcement});
+        const std::vector<std::string> spoken = {std::string("setCaption mark ") + c.mark,
+                                                 std::string("nameMark ") + c.markName,
+                                                 std::string("announce ") + c.announcement};
+        ASSERT_GE(view.log.size(), spoken.size());
+        EXPECT_EQ(std::vector<std::string>(view.log.begin(), view.log.begin() + 3), spoken);
+    }
+    activate(Control::PoseButton);
+    EXPECT_EQ(view.markName, "");
+}
+
+TEST_P(DrillScreenTest, ARepeatedWrongAnswerIsAnnouncedEachTime) {
+    activate(Control::PoseButton);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        type(wrongAnswer());
+        pressEnter();
+        pressEnter();
+    }
+    EXPECT_EQ(view.announcements,
+              (std::vector<std::string>{"第1問 " + screen.state().problemText,
+                                        "不正解。もう一度、答えを入力してください",
+                                        "不正解。もう一度、答えを入力してください"}));
+}
+
+TEST_P(DrillScreenTest, FocusMovesAndTypingAreNotAnnounced) {
+    activate(Control::PoseButton);
+    view.announcements.clear();
+    type("12");
+    pressEnter();
+    focusBox();
+    pressEnter();
+    EXPECT_TRUE(view.announcements.empty());
 }
 
 TEST_P(DrillScreenTest, EnterInAnEmptyBoxDoesNothing) {
-    activate(Control::Command1);
-    activate(Control::Command2);  // leaves "？"
+    activate(Control::PoseButton);
+    activate(Control::JudgeButton);  // leaves "？"
     view.log.clear();
     pressEnter();
     EXPECT_TRUE(view.log.empty());
-    EXPECT_EQ(seen(), (Seen{false, true, true, "？", "", Control::Text1}));
+    EXPECT_EQ(seen(), (Seen{false, true, true, "？", "", Control::AnswerBox}));
 }
 
 struct EnterCase {
@@ -265,12 +339,12 @@ struct EnterCase {
 
 TEST_P(DrillScreenTest, EnterMovesOnOnlyWithValuesUpTo999) {
     const std::vector<EnterCase> cases = {
-        {"-12", Control::Command2, "-12"},     {"999", Control::Command2, "999"},
-        {"1000", Control::Text1, ""},          {"999.5", Control::Text1, ""},
-        {"-5000", Control::Command2, "-5000"}, {"abc", Control::Command2, "abc"},
-        {"1e999", Control::Text1, ""},         {"１０００", Control::Text1, ""},
+        {"-12", Control::JudgeButton, "-12"},     {"999", Control::JudgeButton, "999"},
+        {"1000", Control::AnswerBox, ""},         {"999.5", Control::AnswerBox, ""},
+        {"-5000", Control::JudgeButton, "-5000"}, {"abc", Control::JudgeButton, "abc"},
+        {"1e999", Control::AnswerBox, ""},        {"１０００", Control::AnswerBox, ""},
     };
-    activate(Control::Command1);
+    activate(Control::PoseButton);
     for (const EnterCase& c : cases) {
         SCOPED_TRACE(c.typed);
         focusBox();
@@ -278,24 +352,24 @@ TEST_P(DrillScreenTest, EnterMovesOnOnlyWithValuesUpTo999) {
         pressEnter();
         EXPECT_EQ(view.focus, c.focusAfterEnter);
         EXPECT_EQ(view.boxText, c.boxAfterEnter);
-        EXPECT_EQ(view.caption(Control::Label4), "") << "Enter never judges";
+        EXPECT_EQ(view.caption(Control::Mark), "") << "Enter never judges";
         EXPECT_EQ(screen.screenState(), ScreenState::Open);
     }
 }
 
 TEST_P(DrillScreenTest, NegativeValuesHaveNoLimitAndJudgeWrong) {
-    activate(Control::Command1);
+    activate(Control::PoseButton);
     type("-5000");
     pressEnter();
-    ASSERT_EQ(view.focus, Control::Command2);
+    ASSERT_EQ(view.focus, Control::JudgeButton);
     pressEnter();
-    EXPECT_EQ(seen(), (Seen{false, true, true, "×", "", Control::Text1}));
+    EXPECT_EQ(seen(), (Seen{false, true, true, "×", "", Control::AnswerBox}));
 }
 
 TEST_P(DrillScreenTest, ComingBackIntoTheBoxEmptiesIt) {
-    activate(Control::Command1);
+    activate(Control::PoseButton);
     type("-1");
-    view.moveFocus(Control::Command2);  // Tab to 判定
+    view.moveFocus(Control::JudgeButton);  // Tab to 判定
     view.runPending();
     EXPECT_EQ(view.boxText, "-1");
     focusBox();  // Tab or a click back into the box
@@ -303,45 +377,45 @@ TEST_P(DrillScreenTest, ComingBackIntoTheBoxEmptiesIt) {
 }
 
 TEST_P(DrillScreenTest, ALargeValueCannotLeaveTheBoxByTab) {
-    activate(Control::Command1);
+    activate(Control::PoseButton);
     type("1000");
-    view.moveFocus(Control::Command2);
+    view.moveFocus(Control::JudgeButton);
     view.runPending();
-    EXPECT_EQ(view.focus, Control::Text1);
+    EXPECT_EQ(view.focus, Control::AnswerBox);
     EXPECT_EQ(view.boxText, "");
 }
 
 TEST_P(DrillScreenTest, EnterAfterTheRightAnswerLeavesEverythingAsItIs) {
-    activate(Control::Command1);
+    activate(Control::PoseButton);
     type(product());
-    activate(Control::Command2);
+    activate(Control::JudgeButton);
     focusBox();  // clicking into the box empties it
     type("42");
     view.log.clear();
     pressEnter();
     EXPECT_TRUE(view.log.empty()) << "判定 is hidden; the focus has nowhere to go";
     EXPECT_EQ(screen.screenState(), ScreenState::Solved);
-    EXPECT_EQ(seen(), (Seen{true, false, true, "○", "42", Control::Text1}));
+    EXPECT_EQ(seen(), (Seen{true, false, true, "○", "42", Control::AnswerBox}));
 }
 
 TEST_P(DrillScreenTest, EveryPoseCountsAndRetriesKeepTheNumber) {
     for (int n = 1; n <= 5; ++n) {
         if (n == 1) {
-            activate(Control::Command1);
+            activate(Control::PoseButton);
         } else {
             pressEnter();  // 出題 has the focus after a right answer
         }
-        EXPECT_EQ(view.caption(Control::Label2), problemCaption(n));
-        EXPECT_EQ(seen(), (Seen{false, true, true, "", "", Control::Text1}));
-        activate(Control::Command2);  // empty
+        EXPECT_EQ(view.caption(Control::NumberLabel), problemCaption(n));
+        EXPECT_EQ(seen(), (Seen{false, true, true, "", "", Control::AnswerBox}));
+        activate(Control::JudgeButton);  // empty
         type(wrongAnswer());
         pressEnter();
         pressEnter();
-        EXPECT_EQ(view.caption(Control::Label2), problemCaption(n));
+        EXPECT_EQ(view.caption(Control::NumberLabel), problemCaption(n));
         type(product());
         pressEnter();
         pressEnter();
-        EXPECT_EQ(seen(), (Seen{true, false, true, "○", product(), Control::Command1}));
+        EXPECT_EQ(seen(), (Seen{true, false, true, "○", product(), Control::PoseButton}));
     }
 }
 
@@ -349,7 +423,7 @@ TEST_P(DrillScreenTest, LongRunHoldsTheCounterAtItsTopAndKeepsNothingMore) {
     for (int n = 1; n <= 40000; ++n) {
         pressEnter();  // 出題
         if (n % 3 == 0) {
-            activate(Control::Command2);
+            activate(Control::JudgeButton);
         } else if (n % 3 == 1) {
             type(wrongAnswer());
             pressEnter();
@@ -360,13 +434,13 @@ TEST_P(DrillScreenTest, LongRunHoldsTheCounterAtItsTopAndKeepsNothingMore) {
         pressEnter();
         ASSERT_EQ(screen.screenState(), ScreenState::Solved);
         if (n == 10000) {
-            EXPECT_EQ(view.caption(Control::Label2), "第10000問");
+            EXPECT_EQ(view.caption(Control::NumberLabel), "第10000問");
             view.log.clear();
         }
     }
-    EXPECT_EQ(view.caption(Control::Label2), "第32767問");
+    EXPECT_EQ(view.caption(Control::NumberLabel), "第32767問");
     EXPECT_EQ(screen.state().problemNumber, 32767);
-    EXPECT_EQ(seen(), (Seen{true, false, true, "○", product(), Control::Command1}));
+    EXPECT_EQ(seen(), (Seen{true, false, true, "○", product(), Control::PoseButton}));
     EXPECT_EQ(view.captions.size(), 3u);
     EXPECT_EQ(view.visibility.size(), 7u);
     EXPECT_LE(screen.state().problemText.capacity(), 64u);

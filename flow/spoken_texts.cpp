@@ -1,4 +1,4 @@
-#include "window/spoken_texts.h"
+#include "flow/spoken_texts.h"
 
 namespace drill {
 
@@ -18,14 +18,15 @@ constexpr SpokenMark spokenMarks[] = {
 
 }  // namespace
 
-CaptionSpeech speechFor(Control label, std::string_view caption, std::string_view numberCaption) {
-    if (label == Control::Label3)
-        return {std::nullopt, std::string(numberCaption) + ' ' + std::string(caption)};
-    if (label != Control::Label4) return {};
+MarkWords wordsForMark(std::string_view mark) {
     for (const SpokenMark& m : spokenMarks) {
-        if (m.mark == caption) return {std::string(m.name), std::string(m.announcement)};
+        if (m.mark == mark) return {std::string(m.name), std::string(m.announcement)};
     }
-    return {std::string(caption), std::nullopt};
+    return {std::string(mark), std::nullopt};
+}
+
+std::string poseAnnouncement(std::string_view numberCaption, std::string_view problem) {
+    return std::string(numberCaption) + ' ' + std::string(problem);
 }
 
 }  // namespace drill

@@ -1,0 +1,38 @@
+// The contract between the page (drill-page.js) and the screen flow compiled to WebAssembly
+// (drill_page.cpp and drill.mjs, which emscripten writes): what the flow asks of the page, and
+// the reactions the page reports to it.
+
+/** A control of the drill window, by the name the flow and the page both use for it. */
+export type ControlName =
+    | 'poseButton' | 'judgeButton' | 'answerBox'
+    | 'numberLabel' | 'problemLabel' | 'mark' | 'band';
+
+/** What the flow does to the page: show, and say. */
+export interface DrillView {
+    setCaption(control: ControlName, caption: string): void;
+    setText(control: ControlName, text: string): void;
+    getText(control: ControlName): string;
+    setVisible(control: ControlName, visible: boolean): void;
+    setFocus(control: ControlName): void;
+    /** The mark's name for a screen reader, in words. */
+    nameMark(words: string): void;
+    /** Said once to a screen reader. */
+    announce(words: string): void;
+}
+
+/** The screen flow, driving a view. */
+export declare class DrillPage {
+    constructor(view: DrillView);
+    windowLoaded(): void;
+    poseClicked(): void;
+    judgeClicked(): void;
+    answerBoxFocused(): void;
+    answerBoxLeft(): void;
+    enterPressedInAnswerBox(): void;
+}
+
+export interface DrillModule {
+    DrillPage: typeof DrillPage;
+}
+
+export default function createDrillModule(): Promise<DrillModule>;

@@ -1,0 +1,54 @@
+// What the tests and the page benchmark read off the page, the same way in every browser.
+
+/**
+ * What the page shows. Runs in the page: it must stand alone.
+ * @returns {PageState}
+ */
+export function readState() {
+    const $ = (/** @type {string} */ id) => /** @type {HTMLElement} */ (document.getElementById(id));
+    const shown = (/** @type {string} */ id) => !$(id).hidden;
+    return {
+        number: $('numberLabel').textContent ?? '',
+        problem: $('problemLabel').textContent ?? '',
+        mark: $('mark').textContent ?? '',
+        markName: $('mark').getAttribute('aria-label'),
+        box: /** @type {HTMLInputElement} */ ($('answerBox')).value,
+        focus: document.activeElement ? document.activeElement.id : '',
+        visible: ['poseButton', 'judgeButton', 'answerBox', 'numberLabel', 'problemLabel', 'mark',
+            'band'].filter(shown),
+        announcement: ($('announcer').textContent ?? '').replace(/\u00a0$/, ''),
+        ready: document.documentElement.dataset.ready === 'true',
+    };
+}
+
+/**
+ * @typedef {object} PageState
+ * @property {string} number       the number label, such as "第1問"
+ * @property {string} problem      the problem label, such as "(+3)×(-4)＝"
+ * @property {string} mark         "○", "×", "？" or ""
+ * @property {string | null} markName  the mark's name for a screen reader
+ * @property {string} box          what the answer box holds
+ * @property {string} focus        the id of the focused element
+ * @property {string[]} visible    the drill's controls on show
+ * @property {string} announcement the live region's words
+ * @property {boolean} ready       whether the drill can be used
+ */
+
+/**
+ * The product of a problem as the pupil reads it, such as -12 for "(+3)×(-4)＝". Stands alone,
+ * so that it can also run in the page.
+ * @param {string} problem
+ */
+export function productOf(problem) {
+    const factors = [...problem.matchAll(/\(([+-]\d+)\)|0/g)]
+        .map((m) => (m[1] === undefined ? 0 : Number(m[1])));
+    if (factors.length !== 2) throw new Error(`not a problem: ${problem}`);
+    return factors[0] * factors[1];
+}
+
+/**
+ * The answer as a Japanese input method types it, in full-width digits and minus.
+ * @param {string} text
+ */
+export const fullWidth = (text) => [...text]
+    .map((c) => (c === '-' ? '－' : String.fromCharCode(c.charCodeAt(0) + 0xFEE0))).join('');
