@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSEIFU_SANITIZE=ON -DSEIFU_BUILD_TESTS=ON >/dev/null
+  -DSEIFU_SANITIZE=ON -DSEIFU_BUILD_TESTS=ON -DSEIFU_WERROR=ON >/dev/null
 cmake --build build-asan --parallel "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp

@@ -96,10 +96,10 @@ std::vector<std::string> table() {
     std::mt19937 random(20261213);
     for (int i = 0; i < 2000; ++i) {
         const int digits = 1 + static_cast<int>(random() % 25);
-        std::string mantissa;
-        for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + random() % 10);
-        const int point = static_cast<int>(random() % (digits + 1));
-        mantissa.insert(static_cast<std::size_t>(point), ".");
+        std::string figures;
+        for (int d = 0; d < digits; ++d) figures += static_cast<char>('0' + random() % 10);
+        const auto point = static_cast<std::size_t>(random() % (digits + 1));
+        const std::string mantissa = figures.substr(0, point) + '.' + figures.substr(point);
         const int exponent = static_cast<int>(random() % 700) - 350;
         texts.push_back((random() % 2 ? "-" : "") + mantissa + "e" + std::to_string(exponent));
     }
