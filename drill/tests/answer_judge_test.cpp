@@ -4,8 +4,10 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace drill {
 namespace {
@@ -91,8 +93,13 @@ TEST(ReadAnswerValueTest, LongestBoxTextIsRead) {
 
 TEST(ReadAnswerValueTest, ReadingDoesNotDependOnTheProcessLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    const bool inForce = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr &&
+                         std::string_view(std::localeconv()->decimal_point) == ",";
+    if (!inForce) {
+        std::setlocale(LC_ALL, previous.c_str());
+        // The desktop build makes the locale itself and names its folder in LOCPATH.
+        if (std::getenv("LOCPATH") != nullptr) FAIL() << "de_DE.UTF-8 is not in LOCPATH";
+        GTEST_SKIP() << "no de_DE.UTF-8 locale here";
     }
     const double commaValue = readAnswerValue("1,5");
     const double pointValue = readAnswerValue("1.5");
