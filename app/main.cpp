@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <tuple>
 
 #include "window/drill_window.h"
@@ -34,16 +36,88 @@ void releaseHeldMessages() {
     heldMessages.clear();
 }
 
+// The options that Qt itself takes (QGuiApplication, QApplication and the X11 platform), so
+// that they reach Qt instead of being refused as unknown.
+void addQtOptions(QCommandLineParser& parser) {
+    const char* withValue[] = {"platform",      "platformpluginpath",
+                               "platformtheme", "plugin",
+                               "qmljsdebugger", "qwindowgeometry",
+                               "qwindowicon",   "qwindowtitle",
+                               "session",       "style",
+                               "stylesheet",    "display",
+                               "geometry",      "name",
+                               "title",         "visual"};
+    const char* flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    for (const char* name : withValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : flags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Answers --help and --version, and refuses what the drill does not know, all without a
+// display. Returns the exit status when the program is to end here.
+std::optional<int> answerCommandLine(int argc, char* argv[]) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("「正の数・負の数」の計算練習: a drill in multiplying positive and "
+                       "negative whole numbers.\nQt's own options (-platform, -style, "
+                       "-platformtheme …) are passed to Qt; see seifu-drill(1)."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    parser.addOptions({help, version});
+    addQtOptions(parser);
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(arguments)) {
+        print(
+            stderr,
+            QStringLiteral("seifu-drill: %1 Try 'seifu-drill --help'.\n").arg(parser.errorText()));
+        return 2;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        print(stderr, QStringLiteral("seifu-drill: takes no file or argument: '%1'. Try "
+                                     "'seifu-drill --help'.\n")
+                          .arg(parser.positionalArguments().constFirst()));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        // Without an application object Qt cannot name the program itself.
+        print(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                QStringLiteral("seifu-drill")));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("seifu-drill %1\n").arg(QStringLiteral(SEIFU_VERSION)));
+        return 0;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("seifu-drill"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SEIFU_VERSION));
+    if (const std::optional<int> status = answerCommandLine(argc, argv)) return *status;
+
     qtHandler = qInstallMessageHandler(startupMessageHandler);
-    // The drill takes no command line; Qt sees the program's name only.
-    int qtArgc = argc > 0 ? 1 : 0;
-    QApplication app(qtArgc, argv);
+    QApplication app(argc, argv);
     releaseHeldMessages();
 
-    QApplication::setApplicationName(QStringLiteral("seifu-drill"));
     QApplication::setApplicationDisplayName(QStringLiteral("「正の数・負の数」の計算練習"));
     QGuiApplication::setDesktopFileName(QStringLiteral(SEIFU_DESKTOP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/seifu-drill/icon.png")));
