@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh web
+source scripts/source_date.sh
 # Debian's emscripten runs its JavaScript tools with the machine's Node, which finds
 # emscripten's own packages (acorn) only here.
 export NODE_PATH=/usr/share/nodejs

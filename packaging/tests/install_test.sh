@@ -24,7 +24,17 @@ for size in 16 24 32 48 64 128 256; do
   [ "$(png_size "$prefix/$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$prefix/$icon")"
 done
 expect_file "share/icons/hicolor/scalable/apps/$id.svg"
-expect_file share/doc/seifu-drill/LICENSE
+expect_file share/doc/seifu-drill/copyright
+expect_file share/doc/seifu-drill/changelog.gz
+expect_file share/man/man1/seifu-drill.1.gz
+expect_file share/man/ja/man1/seifu-drill.1.gz
+# The manual pages read without a warning from groff, in both languages.
+for page in share/man/man1/seifu-drill.1.gz share/man/ja/man1/seifu-drill.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page: $warnings"
+done
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/ja/man1/seifu-drill.1.gz" | grep -q '正の数・負の数' ||
+  fail "the Japanese manual page is not in Japanese"
 
 cmp -s "$prefix/share/icons/hicolor/32x32/apps/$id.png" "$(dirname "$0")/../../assets/icon.png" ||
   fail "the installed icon is not the window's icon"
