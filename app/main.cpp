@@ -2,12 +2,17 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "window/drill_window.h"
+#include "window/own_frame.h"
 
 namespace {
 
@@ -107,6 +112,31 @@ std::optional<int> answerCommandLine(int argc, char* argv[]) {
     return std::nullopt;
 }
 
+// On a Wayland desktop the drill runs through XWayland where the session has it (DISPLAY is
+// set): there the compositor frames the window from its X11 hints, with a close box only,
+// while Qt's own Wayland frame offers maximise and minimise to a window of fixed size. A
+// platform the user chose (-platform, QT_QPA_PLATFORM) is kept.
+std::vector<char*> withPreferredPlatform(int argc, char* argv[]) {
+    static char platformOption[] = "-platform";
+    static char xcbFirst[] = "xcb;wayland";
+    static char xcb[] = "xcb";
+    static char wayland[] = "wayland";
+    std::vector<char*> arguments(argv, argv + argc);
+    const bool chosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+                        std::any_of(arguments.begin(), arguments.end(), [](const char* argument) {
+                            return std::strcmp(argument, "-platform") == 0 ||
+                                   std::strcmp(argument, "--platform") == 0;
+                        });
+    if (!chosen) {
+        const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+        const bool waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        char* platform = x11 ? (waylandSession ? xcbFirst : xcb) : (waylandSession ? wayland : xcb);
+        arguments.insert(arguments.end(), {platformOption, platform});
+    }
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -115,14 +145,20 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status = answerCommandLine(argc, argv)) return *status;
 
     qtHandler = qInstallMessageHandler(startupMessageHandler);
-    QApplication app(argc, argv);
+    std::vector<char*> qtArguments = withPreferredPlatform(argc, argv);
+    int qtArgc = static_cast<int>(qtArguments.size()) - 1;
+    QApplication app(qtArgc, qtArguments.data());
     releaseHeldMessages();
+    drill::installQtTranslations(app);
 
     QApplication::setApplicationDisplayName(QStringLiteral("「正の数・負の数」の計算練習"));
     QGuiApplication::setDesktopFileName(QStringLiteral(SEIFU_DESKTOP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/seifu-drill/icon.png")));
 
-    drill::DrillWindow window;
-    window.show();
+    std::unique_ptr<QWidget> shown = std::make_unique<drill::DrillWindow>();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        shown = std::make_unique<drill::OwnFrame>(shown.release());  // the frame owns the drill
+    }
+    shown->show();
     return QApplication::exec();
 }

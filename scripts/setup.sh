@@ -12,7 +12,7 @@ set_=${1:-build}
 
 packages=(
   build-essential cmake git
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-translations-l10n
   fonts-ipafont-gothic fontconfig
 )
 case $set_ in web | test | bench) packages+=(emscripten) ;; esac
@@ -24,7 +24,8 @@ if [ "$set_" = test ] || [ "$set_" = bench ]; then
     locales
     desktop-file-utils appstream appstream-compose man-db lintian diffoscope-minimal
     clang libclang-rt-14-dev fonts-dejavu-core
-    ibus ibus-mozc dbus-bin dbus-daemon xdotool qt6-gtk-platformtheme
+    ibus ibus-mozc dbus-bin dbus-daemon xdotool qt6-gtk-platformtheme qt6ct
+    weston xwayland qt6-wayland
     orca at-spi2-core speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     nodejs chromium webkit2gtk-driver firefox-esr
   )

@@ -22,8 +22,13 @@ public:
 QAccessibleInterface* drillAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String("drill::Announcer"))
         return new NotificationAccessible(static_cast<Announcer*>(object));
-    if (className == QLatin1String("drill::DrillWindow"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    // The drill's window, or the frame of its own that holds it on Wayland.
+    if (className == QLatin1String("drill::DrillWindow") ||
+        className == QLatin1String("drill::OwnFrame")) {
+        auto* widget = static_cast<QWidget*>(object);
+        return new QAccessibleWidget(
+            widget, widget->isWindow() ? QAccessible::Window : QAccessible::Client);
+    }
     return nullptr;
 }
 

@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <QStyleOptionButton>
 #include <QTimer>
+#include <QTranslator>
 
 #include "window/colour_contrast.h"
 
@@ -162,14 +167,40 @@ DrillButton::DrillButton(const QString& caption, QWidget* parent) : QPushButton(
 void DrillButton::paintEvent(QPaintEvent* event) {
     QPushButton::paintEvent(event);
     // Styles mark the focus only after the Tab key, and some hardly at all; the pupil must see
-    // that Enter has moved to this button, so the focus is drawn here in every style.
-    if (!hasFocus()) return;
+    // that Enter has moved to this button, so the focus is drawn here in every style: a ring
+    // over the button's edge that stands out from the window's ground outside it and from the
+    // button's face inside it.
+    if (!hasFocus() || parentWidget() == nullptr) return;
+    const FocusRing ring = focusRingFor(palette().color(QPalette::Highlight), drawnFace(),
+                                        parentWidget()->palette().color(QPalette::Window));
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), focusFrameWidth));
     painter.setBrush(Qt::NoBrush);
-    const qreal inset = focusFrameWidth / 2.0 + 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 3, 3);
+    const auto drawRing = [&](const QColor& colour, qreal inset) {
+        painter.setPen(QPen(colour, focusRingWidth));
+        const qreal middle = inset + focusRingWidth / 2.0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(middle, middle, -middle, -middle), 3, 3);
+    };
+    drawRing(ring.outer, 0);
+    drawRing(ring.inner, focusRingWidth);
+}
+
+// The colours the style paints the face in just inside where the ring goes, on each side: a
+// style may shade the face (Fusion's gradient) away from the palette's button colour.
+std::vector<QColor> DrillButton::drawnFace() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~QStyle::State_HasFocus;
+    QImage bevel(size(), QImage::Format_RGB32);
+    bevel.fill(parentWidget()->palette().color(QPalette::Window));
+    QPainter painter(&bevel);
+    style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+    painter.end();
+    const int inside = 2 * focusRingWidth + 1;
+    const QPoint middle = rect().center();
+    return {
+        bevel.pixelColor(middle.x(), inside), bevel.pixelColor(middle.x(), height() - 1 - inside),
+        bevel.pixelColor(inside, middle.y()), bevel.pixelColor(width() - 1 - inside, middle.y())};
 }
 
 void DrillButton::keyPressEvent(QKeyEvent* event) {
@@ -272,6 +303,15 @@ void DrillWindow::changeEvent(QEvent* event) {
     if (paletteChanged && answerBox_ != nullptr) applyTextColours();
 }
 
+void DrillWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Some window managers maximise a window whatever its size hints say (weston's does on a
+    // double-click on the title, through XWayland): the drill asks for its own size back.
+    if (isWindow() && event->size() != minimumSize()) {
+        QTimer::singleShot(0, this, [this] { resize(minimumSize()); });
+    }
+}
+
 QWidget* DrillWindow::control(Control c) const {
     switch (c) {
         case Control::PoseButton:
@@ -329,6 +369,16 @@ void DrillWindow::setFocus(Control c) {
         return;
     }
     target->setFocus(Qt::OtherFocusReason);
+}
+
+void installQtTranslations(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
 }
 
 }  // namespace drill

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <vector>
 
 #include "flow/drill_screen.h"
 #include "window/announcer.h"
@@ -40,7 +42,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    static constexpr int focusFrameWidth = 2;
+    std::vector<QColor> drawnFace() const;
+
+    static constexpr int focusRingWidth = 2;
 };
 
 // The drill window. It shows what the screen flow asks for and forwards the pupil's actions;
@@ -65,6 +69,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QLabel* labelFor(Control c) const;
@@ -82,5 +87,9 @@ private:
     DrillScreen screen_;
     bool answerBoxLosingFocus_ = false;
 };
+
+// Qt's own texts (the answer box's context menu, standard dialogs) in the desktop's language,
+// from Qt's translations where the system has them.
+void installQtTranslations(QCoreApplication& app);
 
 }  // namespace drill

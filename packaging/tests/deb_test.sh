@@ -23,6 +23,8 @@ deb=$(ls "$work"/seifu-drill_*.deb)
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | tee "$work/depends"
 grep -q 'fonts-ipafont-gothic' "$work/depends" || { echo "FAIL: no Japanese font dependency"; exit 1; }
+grep -q 'qt6-translations-l10n' "$work/depends" || { echo "FAIL: no dependency on Qt's translations"; exit 1; }
+dpkg-deb -f "$deb" Recommends | grep -q 'xwayland' || { echo "FAIL: XWayland is not recommended"; exit 1; }
 grep -q 'libqt6widgets6' "$work/depends" || { echo "FAIL: shared-library dependencies missing"; exit 1; }
 
 dpkg -i "$deb" >/dev/null

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include "window/colour_contrast.h"
@@ -14,21 +15,32 @@
 namespace drill {
 namespace {
 
-// The contrast between a text and its ground as drawn: the ground is the colour most of the
-// area shows, the text the pixel that stands out most from it.
-double drawnContrast(const QImage& image, const QRect& area) {
+QHash<QRgb, int> colourCounts(const QImage& image, const QRect& area) {
     QHash<QRgb, int> counts;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
     }
-    QRgb ground = 0;
+    return counts;
+}
+
+// The colour most of the area shows: a label's or a button's ground.
+QColor commonestColour(const QImage& image, const QRect& area) {
+    const QHash<QRgb, int> counts = colourCounts(image, area);
+    QRgb commonest = 0;
     int most = 0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) std::tie(ground, most) = std::tuple(it.key(), it.value());
+        if (it.value() > most) std::tie(commonest, most) = std::tuple(it.key(), it.value());
     }
+    return QColor(commonest);
+}
+
+// The contrast between a text and its ground as drawn: the ground is the colour most of the
+// area shows, the text the pixel that stands out most from it.
+double drawnContrast(const QImage& image, const QRect& area) {
+    const QColor ground = commonestColour(image, area);
     double best = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrastRatio(QColor(it.key()), QColor(ground)));
+    for (const QRgb colour : colourCounts(image, area).keys())
+        best = std::max(best, contrastRatio(QColor(colour), ground));
     return best;
 }
 
@@ -134,16 +146,51 @@ int differingPixels(const QImage& a, const QImage& b) {
 // A frame around the caption differs from the unfocused button in a few hundred pixels.
 constexpr int visiblyDifferent = 150;
 
+// The ring round a focused button, as drawn: at the middle of each side, its outermost pixel
+// against the window's ground just outside the button, and its innermost against the face
+// just inside it.
+void expectFocusRingReads(WindowDriver& drive, Control c) {
+    const QImage shown = shownImage(drive.window.get());
+    const QRect button = areaOf(drive, c);
+    const QPoint middle = button.center();
+    const struct {
+        const char* side;
+        QPoint edge;    // the button's outermost pixel on this side
+        QPoint inward;  // one pixel towards the middle
+    } sides[] = {{"top", {middle.x(), button.top()}, {0, 1}},
+                 {"bottom", {middle.x(), button.bottom()}, {0, -1}},
+                 {"left", {button.left(), middle.y()}, {1, 0}},
+                 {"right", {button.right(), middle.y()}, {-1, 0}}};
+    for (const auto& side : sides) {
+        const QColor ground = shown.pixelColor(side.edge - 2 * side.inward);
+        const QColor outer = shown.pixelColor(side.edge);
+        const QColor inner = shown.pixelColor(side.edge + 3 * side.inward);
+        const QColor face = shown.pixelColor(side.edge + 5 * side.inward);
+        EXPECT_GE(contrastRatio(outer, ground), focusContrast)
+            << side.side << ": ring " << outer.name().toStdString() << " on the ground "
+            << ground.name().toStdString();
+        EXPECT_GE(contrastRatio(inner, face), focusContrast)
+            << side.side << ": ring " << inner.name().toStdString() << " on the face "
+            << face.name().toStdString();
+    }
+}
+
+// Each style by name; "" keeps the one the application started with (the desktop's).
 class FocusTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        QStyle* style = QStyleFactory::create(QString::fromLatin1(GetParam()));
-        ASSERT_NE(style, nullptr) << GetParam();
+        static const QString startingStyle = QApplication::style()->name();
+        const QString name = *GetParam() ? QString::fromLatin1(GetParam()) : startingStyle;
+        QStyle* style = QStyleFactory::create(name);
+        ASSERT_NE(style, nullptr) << name.toStdString();
         QApplication::setStyle(style);
+        styleName = *GetParam() ? name : QStringLiteral("default");
     }
     static QImage look(WindowDriver& drive, Control c) {
         return shownImage(drive.window.get()).copy(areaOf(drive, c));
     }
+
+    QString styleName;
 };
 
 TEST_P(FocusTest, JudgeButtonShowsTheFocusThatEnterGaveIt) {
@@ -154,14 +201,16 @@ TEST_P(FocusTest, JudgeButtonShowsTheFocusThatEnterGaveIt) {
     drive.press(Qt::Key_Return);
     ASSERT_EQ(drive.focused(), "judgeButton");
     const QImage focused = look(drive, Control::JudgeButton);
-    keepScreenshot(shownImage(drive.window.get()), QStringLiteral("focus-on-judge-") + GetParam());
+    keepScreenshot(shownImage(drive.window.get()), QStringLiteral("focus-on-judge-") + styleName);
     EXPECT_GE(differingPixels(unfocused, focused), visiblyDifferent);
+    expectFocusRingReads(drive, Control::JudgeButton);
 }
 
 TEST_P(FocusTest, PoseButtonShowsTheFocusAtStartAndAfterARightAnswer) {
     WindowDriver drive;
     ASSERT_EQ(drive.focused(), "poseButton");
     const QImage atStart = look(drive, Control::PoseButton);
+    expectFocusRingReads(drive, Control::PoseButton);
 
     drive.press(Qt::Key_Space);
     drive.type(QString::number(drive.shownProduct()));
@@ -178,7 +227,10 @@ TEST_P(FocusTest, PoseButtonShowsTheFocusAtStartAndAfterARightAnswer) {
         << "after the flow moved the focus";
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, FocusTest, ::testing::Values("Fusion", "Windows"));
+INSTANTIATE_TEST_SUITE_P(Styles, FocusTest, ::testing::Values("", "Fusion", "Windows"),
+                         [](const auto& info) {
+                             return std::string(*info.param ? info.param : "Default");
+                         });
 
 }  // namespace
 }  // namespace drill
