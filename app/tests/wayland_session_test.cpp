@@ -211,8 +211,10 @@ TEST_P(WaylandSessionTest, TitleBarClicksLeaveItRunningAtItsSizeAndTheCloseBoxEn
     keepScreenshot(QStringLiteral("judged-") + QString::fromLatin1(GetParam().name));
 
     clickAt({at.right() - 13, at.top() - 14});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return drill.state() == QProcess::NotRunning; }, 5000))
-        << "the close box did not end the drill";
+    // A sanitized build takes a while to check its memory once the window has closed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drill.state() == QProcess::NotRunning; }, waitMs))
+        << "the close box did not end the drill; its window is "
+        << (drillOn(screen()) ? "still shown" : "gone");
     EXPECT_EQ(drill.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(drill.exitCode(), 0);
 }
