@@ -27,7 +27,7 @@ if [ "$set_" = test ] || [ "$set_" = bench ]; then
     ibus ibus-mozc dbus-bin dbus-daemon xdotool qt6-gtk-platformtheme qt6ct
     weston xwayland qt6-wayland
     orca at-spi2-core speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-    nodejs chromium webkit2gtk-driver firefox-esr
+    nodejs chromium webkit2gtk-driver firefox-esr nginx apache2-bin media-types
   )
 fi
 if [ "$set_" = bench ]; then

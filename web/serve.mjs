@@ -1,54 +1,207 @@
-// Serves a folder on 127.0.0.1 as any static file server would, for trying and testing the
-// page. Prints the address, then serves until it is stopped.
-//   node serve.mjs FOLDER [PORT]
+// Serves the drill's page (a built www/ folder) as a careful static web server does: only the
+// folder's own files, by GET and HEAD; the page's content security policy as a header, so that
+// no other site can frame it; validators (ETag, Last-Modified) for cheap revalidation, nothing
+// cached without asking, compression when the browser asks for it. No request can stop it.
+//   node serve.mjs FOLDER [PORT] [--host ADDRESS]    (port 8080; host 127.0.0.1)
+// --host 0.0.0.0 serves the class's network and prints the addresses pupils type.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep } from 'node:path';
-
-/** @type {Record<string, string>} */
-const types = {
-    '.html': 'text/html; charset=utf-8',
-    '.css': 'text/css; charset=utf-8',
-    '.js': 'text/javascript; charset=utf-8',
-    '.mjs': 'text/javascript; charset=utf-8',
-    '.wasm': 'application/wasm',
-    '.webmanifest': 'application/manifest+json',
-    '.gif': 'image/gif',
-    '.png': 'image/png',
-    '.svg': 'image/svg+xml',
-};
+import { readFileSync, realpathSync, statSync } from 'node:fs';
+import { realpath } from 'node:fs/promises';
+import { networkInterfaces } from 'node:os';
+import { join, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import compression from 'compression';
+import serveStatic from 'serve-static';
 
 /**
+ * The headers every answer carries: the page's own content security policy (the one its
+ * index.html names) with frame-ancestors, which only a header can carry.
+ * @param {string} root
+ * @returns {Record<string, string>}
+ */
+export function securityHeaders(root) {
+    const page = readFileSync(join(root, 'index.html'), 'utf8');
+    const policy = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(page)?.[1];
+    if (!policy) throw new Error(`${root}/index.html names no content security policy`);
+    return {
+        'Content-Security-Policy': `${policy}; frame-ancestors 'none'`,
+        'X-Content-Type-Options': 'nosniff',
+        'Referrer-Policy': 'no-referrer',
+    };
+}
+
+/**
+ * Where a request's path leads inside the folder, following links; null where it leads out
+ * of the folder or to nothing.
+ * @param {string} root  the folder, a real path
+ * @param {string} pathname  as the request gives it, percent-encoded
+ */
+async function fileInFolder(root, pathname) {
+    const path = decodeURIComponent(pathname); // throws on a bad escape
+    if (path.includes('\0')) throw new URIError('NUL in the path');
+    try {
+        const file = await realpath(join(root, path.endsWith('/') ? `${path}index.html` : path));
+        return file === root || file.startsWith(root + sep) ? file : null;
+    } catch {
+        return null; // missing, a name too long, a path through a file …
+    }
+}
+
+/**
+ * @param {import('node:http').ServerResponse} response
+ * @param {number} status
+ * @param {Record<string, string>} [headers]
+ */
+function answer(response, status, headers = {}) {
+    if (response.headersSent) {
+        response.destroy();
+        return;
+    }
+    response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers });
+    response.end(`${status}\n`);
+}
+
+/**
+ * The request handler for a folder.
  * @param {string} folder
- * @param {number} [port]
+ */
+export function pageHandler(folder) {
+    const root = realpathSync(folder);
+    const headers = securityHeaders(root);
+    const compress = compression();
+    const files = serveStatic(root, {
+        index: ['index.html'],
+        dotfiles: 'ignore',
+        fallthrough: false,
+        redirect: false,
+        // Every answer is checked again with the server (ETag, Last-Modified): a new version
+        // of the page is seen at once, and the service worker's script is never kept.
+        cacheControl: false,
+        setHeaders: (response) => response.setHeader('Cache-Control', 'no-cache'),
+    });
+    /**
+     * @param {import('node:http').IncomingMessage} request
+     * @param {import('node:http').ServerResponse} response
+     */
+    return async (request, response) => {
+        try {
+            for (const [name, value] of Object.entries(headers)) response.setHeader(name, value);
+            if (request.method !== 'GET' && request.method !== 'HEAD') {
+                answer(response, 405, { Allow: 'GET, HEAD' });
+                return;
+            }
+            let file;
+            try {
+                file = await fileInFolder(root, new URL(request.url ?? '/', 'http://page').pathname);
+            } catch {
+                answer(response, 400);
+                return;
+            }
+            if (file === null) {
+                answer(response, 404);
+                return;
+            }
+            /** @param {any} [error] */
+            const done = (error) => answer(response, error?.statusCode === 403 ? 404 : error?.statusCode ?? 404);
+            compress(/** @type {any} */ (request), /** @type {any} */ (response), () => {
+                files(/** @type {any} */ (request), /** @type {any} */ (response), done);
+            });
+        } catch {
+            answer(response, 500);
+        }
+    };
+}
+
+/**
+ * Serves the folder; resolves once listening, rejects if it cannot listen.
+ * @param {string} folder
+ * @param {{port?: number, host?: string}} [options]
  * @returns {Promise<import('node:http').Server>}
  */
-export function serve(folder, port = 0) {
-    const root = resolve(folder);
-    const server = createServer(async (request, response) => {
-        const path = decodeURIComponent(new URL(request.url ?? '/', 'http://localhost').pathname);
-        const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
-        const type = types[extname(file)];
-        // Only the folder's own files, and only the kinds the page uses.
-        if ((file !== root && !file.startsWith(root + sep)) || type === undefined) {
-            response.writeHead(404).end();
-            return;
-        }
-        try {
-            const body = await readFile(file);
-            response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-cache' });
-            response.end(body);
-        } catch {
-            response.writeHead(404).end();
-        }
+export function serve(folder, { port = 0, host = '127.0.0.1' } = {}) {
+    const server = createServer(pageHandler(folder));
+    // A request the server cannot even read is answered, never left to stop the process.
+    server.on('clientError', (_error, socket) => {
+        if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+        else socket.destroy();
     });
-    return new Promise((done) => {
-        server.listen(port, '127.0.0.1', () => done(server));
+    return new Promise((listening, failed) => {
+        server.once('error', failed);
+        server.listen(port, host, () => {
+            server.off('error', failed);
+            listening(server);
+        });
     });
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
-    const server = await serve(process.argv[2] ?? '.', Number(process.argv[3] ?? 8080));
-    const { port } = /** @type {import('node:net').AddressInfo} */ (server.address());
-    console.log(`The drill is at http://127.0.0.1:${port}/`);
+/**
+ * The addresses pupils type: this computer's own, and, when serving every address, each of
+ * its addresses on the networks it is on.
+ * @param {string} host
+ * @param {number} port
+ */
+export function addressesFor(host, port) {
+    const url = (/** @type {string} */ address) =>
+        `http://${address.includes(':') ? `[${address}]` : address}:${port}/`;
+    if (host !== '0.0.0.0' && host !== '::') return [url(host)];
+    const others = Object.values(networkInterfaces())
+        .flat()
+        .filter((a) => a && !a.internal && (a.family === 'IPv4' || host === '::'))
+        .map((a) => url(/** @type {import('node:os').NetworkInterfaceInfo} */ (a).address));
+    return [url('127.0.0.1'), ...others];
 }
+
+/** @param {string} message */
+function fail(message, status = 1) {
+    console.error(`serve: ${message}`);
+    process.exit(status);
+}
+
+function main() {
+    let parsed;
+    try {
+        parsed = parseArgs({
+            allowPositionals: true,
+            options: { host: { type: 'string', default: '127.0.0.1' } },
+        });
+    } catch (error) {
+        return fail(`${/** @type {Error} */ (error).message}. Usage: serve.mjs FOLDER [PORT] [--host ADDRESS]`, 2);
+    }
+    const [folder, portText = '8080', ...rest] = parsed.positionals;
+    if (folder === undefined || rest.length > 0) {
+        return fail('usage: serve.mjs FOLDER [PORT] [--host ADDRESS]', 2);
+    }
+    const port = Number(portText);
+    // 0 asks for any free port (the tests use it).
+    if (!/^\d+$/.test(portText) || port > 65535) {
+        return fail(`the port must be a whole number from 1 to 65535, not '${portText}'`, 2);
+    }
+    try {
+        if (!statSync(join(folder, 'index.html')).isFile()) throw new Error();
+    } catch {
+        return fail(`there is no page in '${folder}' (build it with: bash scripts/build-web.sh)`);
+    }
+    const host = /** @type {string} */ (parsed.values.host);
+    serve(folder, { port, host }).then((server) => {
+        const { port: listening } = /** @type {import('node:net').AddressInfo} */ (server.address());
+        const [own, ...others] = addressesFor(host, listening);
+        console.log(`ドリルを配信しています (the drill is served):\n  このコンピューター (this computer): ${own}`);
+        for (const address of others) console.log(`  生徒の端末から (pupils' devices): ${address}`);
+        if (others.length === 0 && host === '127.0.0.1') {
+            console.log('  (only this computer can reach it; --host 0.0.0.0 serves the class\'s network)');
+        }
+        console.log('終了は Ctrl+C (stop with Ctrl+C)');
+    }, (/** @type {NodeJS.ErrnoException} */ error) => {
+        const reasons = {
+            EADDRINUSE: `port ${port} is already in use; give another port, such as ${port === 65535 ? 8081 : port + 1}`,
+            EACCES: `this user may not serve on port ${port}; give a port from 1024 up`,
+            EADDRNOTAVAIL: `this computer has no address ${host}`,
+            ENOTFOUND: `no address is known by the name ${host}`,
+        };
+        fail(reasons[/** @type {keyof reasons} */ (error.code)] ?? `cannot serve: ${error.message}`);
+    });
+}
+
+// Run as a program (from any folder, whatever characters its path holds), not when imported.
+if (process.argv[1] && realpathSync(process.argv[1]) === fileURLToPath(import.meta.url)) main();

@@ -2,12 +2,15 @@
 // scenarios, each run in every engine that can play it. Serves the built page itself.
 //   SEIFU_WWW=build-web/www node --test   (WebKit needs an X server: run under xvfb-run)
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { chmodSync, cpSync, existsSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { mkdir } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { serve } from '../../serve.mjs';
 import { openChromium, openFirefox, openWebKit } from './engines.mjs';
+import { get, startApache, startNginx } from './web-servers.mjs';
 import { fullWidth, productOf } from './page-state.mjs';
 
 /** @typedef {import('./engines.mjs').Engine} Engine */
@@ -219,6 +222,25 @@ before(async () => {
 });
 after(() => server.close());
 
+/**
+ * Plays every scenario in an engine, skipping those it cannot play.
+ * @param {string} engineName
+ * @param {() => Playing} engine  the engine, once the suite's before() has opened it
+ */
+function playScenarios(engineName, engine) {
+    for (const [name, run, needs] of scenarios) {
+        test(name, async (t) => {
+            const e = engine();
+            if (needs && !e[needs]) {
+                t.skip(`${engineName} has no ${needs} here`);
+                return;
+            }
+            await e.open();
+            await run(e);
+        });
+    }
+}
+
 for (const [engineName, open] of engines) {
     describe(engineName, () => {
         /** @type {Playing} */
@@ -226,16 +248,7 @@ for (const [engineName, open] of engines) {
         before(async () => { e = /** @type {Playing} */ (await open(baseUrl)); });
         after(async () => { await e?.close(); });
 
-        for (const [name, run, needs] of scenarios) {
-            test(name, async (t) => {
-                if (needs && !e[needs]) {
-                    t.skip(`${engineName} has no ${needs} here`);
-                    return;
-                }
-                await e.open();
-                await run(e);
-            });
-        }
+        playScenarios(engineName, () => e);
 
         test('the page as a pupil sees it', async () => {
             await e.open();
@@ -318,3 +331,57 @@ describe('chromium, installed and offline', () => {
         await answerRight(e);
     }));
 });
+
+// A school's server: Debian's nginx and Apache with the configurations the project ships,
+// each serving a copy of the page beside a hidden file and a link out of the folder.
+for (const [serverName, start] of /** @type {const} */ ([['nginx', startNginx], ['Apache', startApache]])) {
+    describe(`chromium, the page served by ${serverName} with the shipped configuration`, () => {
+        const copy = mkdtempSync(join(tmpdir(), 'seifu-www-'));
+        /** @type {{baseUrl: string, stop: () => Promise<void>}} */
+        let server;
+        /** @type {Playing} */
+        let e;
+        before(async () => {
+            cpSync(www, copy, { recursive: true });
+            chmodSync(copy, 0o755);
+            writeFileSync(join(copy, '.hidden'), 'not for pupils\n');
+            symlinkSync('/etc/passwd', join(copy, 'passwd'));
+            server = await start(copy);
+            e = /** @type {Playing} */ (await openChromium(server.baseUrl));
+        });
+        after(async () => {
+            await e?.close();
+            await server?.stop();
+            rmSync(copy, { recursive: true, force: true });
+        });
+
+        playScenarios(`chromium under ${serverName}`, () => e);
+
+        test('the page\'s headers, and nothing else answered', async () => {
+            const base = server.baseUrl;
+            const page = await fetch(base);
+            const policy = page.headers.get('content-security-policy');
+            const own = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(await page.text())?.[1];
+            assert.equal(policy, `${own}; frame-ancestors 'none'`);
+            assert.equal(page.headers.get('x-content-type-options'), 'nosniff');
+            assert.equal(page.headers.get('referrer-policy'), 'no-referrer');
+            assert.equal(page.headers.get('cache-control'), 'no-cache');
+            const etag = page.headers.get('etag');
+            assert.ok(etag && page.headers.get('last-modified'));
+            assert.equal((await get(base, { 'If-None-Match': etag, 'Accept-Encoding': 'gzip' })).status, 304);
+            for (const [file, type] of [['drill.mjs', 'text/javascript'], ['drill.wasm', 'application/wasm'],
+                ['manifest.webmanifest', 'application/manifest+json']]) {
+                const reply = await get(base + file, { 'Accept-Encoding': 'gzip' });
+                assert.ok(String(reply.headers['content-type']).startsWith(type), `${file}: ${reply.headers['content-type']}`);
+                assert.equal(reply.headers['content-encoding'], 'gzip', file);
+            }
+            for (const path of ['passwd', '.hidden', 'nothing-here']) {
+                const { status } = await fetch(base + path);
+                assert.ok(status === 404 || status === 403, `${path}: ${status}`);
+            }
+            for (const method of ['POST', 'PUT', 'DELETE', 'OPTIONS']) {
+                assert.equal((await fetch(base, { method })).status, 405, method);
+            }
+        });
+    });
+}

@@ -1,0 +1,140 @@
+// Debian's nginx and Apache, each started on a free loopback port with the configuration the
+// project ships for schools (web/serving/), serving a folder: the page as a school's server
+// gives it. Only the address and the folder are changed from the shipped files.
+import { spawn } from 'node:child_process';
+import { get as httpGet } from 'node:http';
+import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { connect, createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+/**
+ * A GET as a browser sends it, with the body as it comes (still compressed, if it was).
+ * @param {string} url
+ * @param {Record<string, string>} [headers]
+ * @returns {Promise<{status: number, headers: import('node:http').IncomingHttpHeaders, body: Buffer}>}
+ */
+export function get(url, headers = {}) {
+    return new Promise((received, failed) => {
+        httpGet(url, { headers }, async (response) => {
+            const chunks = [];
+            for await (const chunk of response) chunks.push(chunk);
+            received({ status: response.statusCode ?? 0, headers: response.headers, body: Buffer.concat(chunks) });
+        }).on('error', failed);
+    });
+}
+
+/** @param {string} name */
+const shipped = (name) => readFileSync(new URL(`../../serving/${name}`, import.meta.url), 'utf8');
+
+/** @returns {Promise<number>} a port nobody listens on just now */
+function freePort() {
+    return new Promise((found, failed) => {
+        const probe = createServer();
+        probe.once('error', failed);
+        probe.listen(0, '127.0.0.1', () => {
+            const { port } = /** @type {import('node:net').AddressInfo} */ (probe.address());
+            probe.close(() => found(port));
+        });
+    });
+}
+
+/** @param {number} port */
+function answers(port) {
+    return new Promise((done) => {
+        const socket = connect(port, '127.0.0.1');
+        socket.once('connect', () => { socket.destroy(); done(true); });
+        socket.once('error', () => done(false));
+    });
+}
+
+/**
+ * Runs a server until stop() is called, once its port answers.
+ * @param {string} prefix  the server's own folder, removed at stop()
+ * @param {number} port
+ * @param {string} program
+ * @param {string[]} args
+ * @param {string} errorLog
+ * @returns {Promise<{baseUrl: string, stop: () => Promise<void>}>}
+ */
+async function run(prefix, port, program, args, errorLog) {
+    const server = spawn(program, args, { stdio: ['ignore', 'inherit', 'inherit'] });
+    for (let i = 0; i < 100 && server.exitCode === null && !(await answers(port)); ++i) await sleep(50);
+    if (server.exitCode !== null || !(await answers(port))) {
+        server.kill();
+        throw new Error(`${program} did not start:\n${readFileSync(errorLog, 'utf8')}`);
+    }
+    return {
+        baseUrl: `http://127.0.0.1:${port}/`,
+        async stop() {
+            const exited = new Promise((done) => { server.once('exit', done); });
+            server.kill('SIGTERM');
+            await exited;
+            rmSync(prefix, { recursive: true, force: true });
+        },
+    };
+}
+
+/** A folder of the server's own, which its workers (another user, under root) can read. */
+function serverFolder() {
+    const prefix = mkdtempSync(join(tmpdir(), 'seifu-server-'));
+    chmodSync(prefix, 0o755);
+    return prefix;
+}
+
+/**
+ * Serves the folder with nginx and web/serving/nginx.conf.
+ * @param {string} folder  readable by nginx's workers
+ */
+export async function startNginx(folder) {
+    const prefix = serverFolder();
+    const port = await freePort();
+    const site = shipped('nginx.conf')
+        .replace(/^\s*listen 80;$/m, `    listen 127.0.0.1:${port};`)
+        .replace(/^\s*listen \[::\]:80;\n/m, '')
+        .replace(/^(\s*root) [^;]+;$/m, `$1 ${folder};`);
+    writeFileSync(join(prefix, 'site.conf'), site);
+    writeFileSync(join(prefix, 'nginx.conf'), `worker_processes 1;
+pid ${prefix}/nginx.pid;
+error_log ${prefix}/error.log;
+events {}
+http {
+    access_log off;
+    client_body_temp_path ${prefix}/body;
+    include ${prefix}/site.conf;
+}
+`);
+    return run(prefix, port, '/usr/sbin/nginx',
+        ['-p', prefix, '-c', join(prefix, 'nginx.conf'), '-g', 'daemon off;'],
+        join(prefix, 'error.log'));
+}
+
+/**
+ * Serves the folder with Apache and web/serving/apache.conf, with the modules that file asks
+ * to enable.
+ * @param {string} folder  readable by Apache's workers
+ */
+export async function startApache(folder) {
+    const prefix = serverFolder();
+    const port = await freePort();
+    const site = shipped('apache.conf')
+        .replace('<VirtualHost *:80>', `<VirtualHost 127.0.0.1:${port}>`)
+        .replaceAll('/var/www/seifu-drill', folder);
+    writeFileSync(join(prefix, 'site.conf'), site);
+    const modules = ['mpm_event', 'authz_core', 'mime', 'dir', 'headers', 'filter', 'deflate', 'rewrite']
+        .map((m) => `LoadModule ${m}_module /usr/lib/apache2/modules/mod_${m}.so`).join('\n');
+    writeFileSync(join(prefix, 'apache2.conf'), `ServerRoot ${prefix}
+PidFile ${prefix}/apache2.pid
+ErrorLog ${prefix}/error.log
+Listen 127.0.0.1:${port}
+ServerName localhost
+${modules}
+TypesConfig /etc/mime.types
+User www-data
+Group www-data
+Include ${prefix}/site.conf
+`);
+    return run(prefix, port, '/usr/sbin/apache2',
+        ['-f', join(prefix, 'apache2.conf'), '-DFOREGROUND'], join(prefix, 'error.log'));
+}
