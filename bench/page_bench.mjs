@@ -1,9 +1,11 @@
 // The browser edition's figures, printed as Markdown: bytes of what the page loads, time from
 // navigation to a usable 「出題」 over cold loads (also with the CPU slowed 4×, as on a low-end
-// Chromebook), memory, and a long soak in the page. A benchmark: nothing here passes or fails.
+// Chromebook) beside the same for a page with one button and one small module (bench/floor),
+// memory, and a long soak in the page. A benchmark: nothing here passes or fails.
 //   node bench/page_bench.mjs WWW_FOLDER [COLD_LOADS] [SOAK_CYCLES]
 import { readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
+import { fileURLToPath } from 'node:url';
 import { serve } from '../web/serve.mjs';
 import { launchChromium } from '../web/tests/browser/engines.mjs';
 import { productOf } from '../web/tests/browser/page-state.mjs';
@@ -20,8 +22,8 @@ const median = (values) => {
 
 function sizes() {
     const groups = [
-        ['WebAssembly', ['drill.wasm']],
-        ['JavaScript', ['drill.mjs', 'drill-page.js', 'sw.js']],
+        ['the drill: its WebAssembly inside its JavaScript', ['drill.js']],
+        ['the page\'s JavaScript', ['drill-page.js', 'start-problem.js', 'sw.js']],
         ['HTML, CSS and manifest', ['index.html', 'drill.css', 'manifest.webmanifest']],
         ['pictures', ['title_banner@2x.gif', 'credit_strip@2x.gif', 'icon.svg']],
     ];
@@ -103,14 +105,22 @@ async function soak(browser, url) {
 
 const server = await serve(www);
 const url = `http://127.0.0.1:${server.address().port}/`;
+const floorServer = await serve(fileURLToPath(new URL('floor/', import.meta.url)));
+const floorUrl = `http://127.0.0.1:${floorServer.address().port}/`;
 const browser = await launchChromium(['--enable-precise-memory-info']);
 const version = browser.version();
 
 const { rows, codeGzip } = sizes();
+// The drill and the floor load in turn, so that whatever else the machine does falls on both.
 const loads = {};
+const floorLoads = {};
 for (const throttle of [1, 4]) {
     loads[throttle] = [];
-    for (let i = 0; i < coldLoads; ++i) loads[throttle].push(await coldLoad(browser, url, throttle));
+    floorLoads[throttle] = [];
+    for (let i = 0; i < coldLoads; ++i) {
+        loads[throttle].push(await coldLoad(browser, url, throttle));
+        floorLoads[throttle].push(await coldLoad(browser, floorUrl, throttle));
+    }
 }
 const memoryContext = await browser.newContext();
 const memoryPage = await memoryContext.newPage();
@@ -123,8 +133,12 @@ await memoryContext.close();
 const soaked = await soak(browser, url);
 await browser.close();
 server.close();
+floorServer.close();
 
 const fixed = (ms) => ms.toFixed(1);
+const loadRow = (what, times) => `| ${what} | ${times.length} | ${fixed(median(times))} | ${
+    fixed(Math.min(...times))} | ${fixed(Math.max(...times))} |`;
+const ratio = (throttle) => (median(loads[throttle]) / median(floorLoads[throttle])).toFixed(2);
 console.log(`Chromium ${version} (Debian), headless, driven by playwright-core; the page served from
 127.0.0.1 by \`web/serve.mjs\` (\`node bench/page_bench.mjs build-web/www ${coldLoads} ${soakCycles}\`).
 
@@ -136,10 +150,14 @@ Code (WebAssembly, JavaScript, HTML, CSS) gzipped: **${kib(codeGzip)} KiB** (goa
 
 | cold loads, navigation to a usable 「出題」 | loads | median (ms) | min | max |
 |---|---|---|---|---|
-| CPU as is | ${coldLoads} | ${fixed(median(loads[1]))} | ${fixed(Math.min(...loads[1]))} | ${fixed(Math.max(...loads[1]))} |
-| CPU slowed 4× | ${coldLoads} | **${fixed(median(loads[4]))}** | ${fixed(Math.min(...loads[4]))} | ${fixed(Math.max(...loads[4]))} |
+${loadRow('drill, CPU as is', loads[1])}
+${loadRow('floor, CPU as is', floorLoads[1])}
+${loadRow('drill, CPU slowed 4×', loads[4])}
+${loadRow('floor, CPU slowed 4×', floorLoads[4])}
 
-Goal: usable within 150 ms of a cold load at 4× throttling.
+drill / floor, medians: **${ratio(1)} ×** with the CPU as is, **${ratio(4)} ×** slowed 4× (goal: at
+most 1.5 × at 4×). The floor is \`bench/floor/\`: one button made usable by one small module,
+served the same way.
 
 Memory after load (after garbage collection): JavaScript heap used ${kib(heapAfterLoad)} KiB,
 heap allotted ${kib(heapAllotted)} KiB; the WebAssembly memory is emscripten's initial 16 MiB.

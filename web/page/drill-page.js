@@ -1,10 +1,10 @@
 // The page side of the browser edition: the view that the screen flow (compiled to
 // WebAssembly) works on, and the page's events forwarded to the flow. No drill decision is
 // taken here, and nothing is said that the flow did not ask for.
-import createDrillModule from './drill.mjs';
+import createDrillModule from './drill.js';
 
-/** @typedef {import('./drill.mjs').DrillView} DrillView */
-/** @typedef {import('./drill.mjs').DrillPage} DrillPage */
+/** @typedef {import('./drill.js').DrillView} DrillView */
+/** @typedef {import('./drill.js').DrillModule} DrillModule */
 
 /** @param {string} id */
 const $ = (id) => /** @type {HTMLElement} */ (document.getElementById(id));
@@ -14,7 +14,7 @@ const buttons = /** @type {HTMLButtonElement[]} */ ([$('poseButton'), $('judgeBu
 // The controls that take the focus, in tab order.
 const tabOrder = [buttons[0], box, buttons[1]];
 
-/** @type {DrillPage | null} the screen flow, once the module has loaded */
+/** @type {DrillModule | null} the screen flow, once the module has loaded */
 let drill = null;
 let boxLosingFocus = false;
 let boxHasFocus = false;
@@ -25,7 +25,14 @@ const view = {
     setCaption(name, text) { $(name).textContent = text; },
     setText(name, text) { /** @type {HTMLInputElement} */ ($(name)).value = text; },
     getText(name) { return /** @type {HTMLInputElement} */ ($(name)).value; },
-    setVisible(name, visible) { $(name).hidden = !visible; },
+    setVisible(name, visible) {
+        const control = $(name);
+        if (!visible && control === document.activeElement) hideOnceFocusHasMoved(control);
+        else {
+            delete control.dataset.leaving;
+            control.hidden = !visible;
+        }
+    },
     setFocus(name) {
         const target = $(name);
         // Taking the focus back while the box is still losing it would re-enter the browser's
@@ -33,7 +40,17 @@ const view = {
         if (boxLosingFocus) queueMicrotask(() => target.focus());
         else target.focus();
     },
-    nameMark(words) { $('mark').setAttribute('aria-label', words); },
+    nameMark(words) {
+        // A picture with a name while there is a mark; nothing at all while there is none.
+        const mark = $('mark');
+        if (words) {
+            mark.setAttribute('role', 'img');
+            mark.setAttribute('aria-label', words);
+        } else {
+            mark.removeAttribute('role');
+            mark.removeAttribute('aria-label');
+        }
+    },
     announce(words) {
         // A live region speaks when its text changes, so the same words twice differ by a
         // trailing no-break space.
@@ -41,6 +58,28 @@ const view = {
         $('announcer').textContent = announcedOdd ? words : `${words}\u00a0`;
     },
 };
+
+/** @type {WeakMap<HTMLElement, object>} the latest hiding asked of each control */
+const leavingNow = new WeakMap();
+
+/**
+ * Hides a control that has the focus as soon as it looks hidden, but takes it out of the
+ * accessibility tree only two frames later, after the browser has reported where the focus
+ * went. Removed at once, a screen reader (Orca in Firefox and Chromium) hears of the removal
+ * first, moves its own point of regard to the new focus silently, and then neither speaks the
+ * answer box nor lets the pupil type into it.
+ * @param {HTMLElement} control
+ */
+function hideOnceFocusHasMoved(control) {
+    control.dataset.leaving = '';
+    const leaving = {};
+    leavingNow.set(control, leaving);
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+        if (leavingNow.get(control) !== leaving || !('leaving' in control.dataset)) return;
+        delete control.dataset.leaving;
+        control.hidden = true;
+    }));
+}
 
 // A switch to another window or tab moves the focus without the pupil leaving the box, and
 // must not empty what was typed: the box keeps the focus, as far as the flow knows, until it
@@ -51,7 +90,7 @@ box.addEventListener('blur', () => {
     boxHasFocus = false;
     boxLosingFocus = true;
     try {
-        drill.answerBoxLeft();
+        drill._answerBoxLeft();
     } finally {
         boxLosingFocus = false;
     }
@@ -59,7 +98,7 @@ box.addEventListener('blur', () => {
 box.addEventListener('focus', () => {
     if (!drill || boxHasFocus) return;
     boxHasFocus = true;
-    drill.answerBoxFocused();
+    drill._answerBoxFocused();
 });
 document.addEventListener('focusin', (event) => {
     if (event.target !== box) boxHasFocus = false;
@@ -70,14 +109,14 @@ box.addEventListener('keydown', (event) => {
     if (!drill || event.key !== 'Enter' || event.isComposing || event.keyCode === 229) return;
     // Consumed here, or the same key press would also press 判定 once it has the focus.
     event.preventDefault();
-    drill.enterPressedInAnswerBox();
+    drill._enterPressedInAnswerBox();
 });
 
 buttons.forEach((button) => {
     button.addEventListener('click', () => {
-        if (!drill) return;
-        if (button.id === 'poseButton') drill.poseClicked();
-        else drill.judgeClicked();
+        if (!drill || 'leaving' in button.dataset) return;
+        if (button.id === 'poseButton') drill._poseClicked();
+        else drill._judgeClicked();
     });
     button.addEventListener('keydown', (event) => {
         if (event.key !== 'Enter') return;
@@ -91,7 +130,8 @@ buttons.forEach((button) => {
 document.addEventListener('keydown', (event) => {
     if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey) return;
     const reachable = tabOrder.filter(
-        (control) => !control.hidden && !(control instanceof HTMLButtonElement && control.disabled));
+        (control) => !control.hidden && !('leaving' in control.dataset)
+            && !(control instanceof HTMLButtonElement && control.disabled));
     if (reachable.length === 0) return;
     event.preventDefault();
     const at = reachable.indexOf(/** @type {any} */ (document.activeElement));
@@ -111,13 +151,43 @@ function fitToScreen() {
 window.addEventListener('resize', fitToScreen);
 fitToScreen();
 
-createDrillModule().then((module) => {
-    drill = new module.DrillPage(view);
-    drill.windowLoaded();
+/**
+ * Has the page say why the drill cannot start (start-problem.js says it).
+ * @param {'filesFailed' | 'noWebAssembly'} reason
+ */
+function cannotStart(reason) {
+    document.dispatchEvent(new CustomEvent('drillcannotstart', { detail: reason }));
+}
+
+// Kept for the next visit, once this one needs nothing more. A new version is fetched in
+// the background and used from the next visit on; the pupil is told, and nothing reloads.
+function keepForNextVisit() {
+    if (!('serviceWorker' in navigator)) return;
+    const updating = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+        if (updating) $('updateNotice').hidden = false;
+    });
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
+// The WebAssembly is inside drill.js and compiled as the module runs, so the drill is ready
+// before the page is first drawn: on a slow device 出題 is usable as soon as it is seen.
+async function start() {
+    if (typeof WebAssembly !== 'object') {
+        cannotStart('noWebAssembly');
+        return;
+    }
+    try {
+        drill = await createDrillModule({ drillView: view });
+    } catch {
+        cannotStart('filesFailed');
+        return;
+    }
+    drill._windowLoaded();
     buttons.forEach((button) => { button.disabled = false; });
     buttons[0].focus();
     document.documentElement.dataset.ready = 'true';
     performance.mark('drill-ready'); // 出題 can be used from here on
-    // Kept for the next visit, once this one needs nothing more.
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
-});
+    keepForNextVisit();
+}
+start();

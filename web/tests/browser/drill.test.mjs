@@ -277,8 +277,8 @@ async function inChromium(run) {
 
 describe('chromium, before the module, for screen readers and installing', () => {
     test('the buttons do nothing until the drill has loaded', () => inChromium(async (e) => {
-        await e.page.route('**/drill.wasm', (route) => route.abort());
-        await e.page.goto(baseUrl);
+        await e.page.route('**/drill.js', () => {}); // never answered, nor the load event
+        await e.page.goto(baseUrl, { waitUntil: 'commit' });
         await sleep(500);
         const before = await e.state();
         assert.equal(before.ready, false);
@@ -369,10 +369,10 @@ for (const [serverName, start] of /** @type {const} */ ([['nginx', startNginx], 
             const etag = page.headers.get('etag');
             assert.ok(etag && page.headers.get('last-modified'));
             assert.equal((await get(base, { 'If-None-Match': etag, 'Accept-Encoding': 'gzip' })).status, 304);
-            for (const [file, type] of [['drill.mjs', 'text/javascript'], ['drill.wasm', 'application/wasm'],
+            for (const [file, type] of [['drill.js', 'javascript'], ['start-problem.js', 'javascript'],
                 ['manifest.webmanifest', 'application/manifest+json']]) {
                 const reply = await get(base + file, { 'Accept-Encoding': 'gzip' });
-                assert.ok(String(reply.headers['content-type']).startsWith(type), `${file}: ${reply.headers['content-type']}`);
+                assert.ok(String(reply.headers['content-type']).includes(type), `${file}: ${reply.headers['content-type']}`);
                 assert.equal(reply.headers['content-encoding'], 'gzip', file);
             }
             for (const path of ['passwd', '.hidden', 'nothing-here']) {

@@ -6,7 +6,8 @@
  */
 export function readState() {
     const $ = (/** @type {string} */ id) => /** @type {HTMLElement} */ (document.getElementById(id));
-    const shown = (/** @type {string} */ id) => !$(id).hidden;
+    // A control on its way out (data-leaving) is no longer seen.
+    const shown = (/** @type {string} */ id) => !$(id).hidden && !('leaving' in $(id).dataset);
     return {
         number: $('numberLabel').textContent ?? '',
         problem: $('problemLabel').textContent ?? '',

@@ -84,16 +84,20 @@ function serverFolder() {
 }
 
 /**
- * Serves the folder with nginx and web/serving/nginx.conf.
+ * Serves the folder with nginx and web/serving/nginx.conf, or, plain, as nginx serves any
+ * folder out of the box: Last-Modified and ETag, no Cache-Control, no other header.
  * @param {string} folder  readable by nginx's workers
+ * @param {{plain?: boolean}} [options]
  */
-export async function startNginx(folder) {
+export async function startNginx(folder, { plain = false } = {}) {
     const prefix = serverFolder();
     const port = await freePort();
-    const site = shipped('nginx.conf')
-        .replace(/^\s*listen 80;$/m, `    listen 127.0.0.1:${port};`)
-        .replace(/^\s*listen \[::\]:80;\n/m, '')
-        .replace(/^(\s*root) [^;]+;$/m, `$1 ${folder};`);
+    const site = plain
+        ? `server {\n    listen 127.0.0.1:${port};\n    root ${folder};\n    include /etc/nginx/mime.types;\n}\n`
+        : shipped('nginx.conf')
+            .replace(/^\s*listen 80;$/m, `    listen 127.0.0.1:${port};`)
+            .replace(/^\s*listen \[::\]:80;\n/m, '')
+            .replace(/^(\s*root) [^;]+;$/m, `$1 ${folder};`);
     writeFileSync(join(prefix, 'site.conf'), site);
     writeFileSync(join(prefix, 'nginx.conf'), `worker_processes 1;
 pid ${prefix}/nginx.pid;

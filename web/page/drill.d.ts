@@ -1,5 +1,5 @@
 // The contract between the page (drill-page.js) and the screen flow compiled to WebAssembly
-// (drill_page.cpp and drill.mjs, which emscripten writes): what the flow asks of the page, and
+// (drill_page.cpp and drill.js, which emscripten writes): what the flow asks of the page, and
 // the reactions the page reports to it.
 
 /** A control of the drill window, by the name the flow and the page both use for it. */
@@ -20,19 +20,14 @@ export interface DrillView {
     announce(words: string): void;
 }
 
-/** The screen flow, driving a view. */
-export declare class DrillPage {
-    constructor(view: DrillView);
-    windowLoaded(): void;
-    poseClicked(): void;
-    judgeClicked(): void;
-    answerBoxFocused(): void;
-    answerBoxLeft(): void;
-    enterPressedInAnswerBox(): void;
-}
-
+/** The screen flow compiled to WebAssembly, driving the view it was created with. */
 export interface DrillModule {
-    DrillPage: typeof DrillPage;
+    _windowLoaded(): void;
+    _poseClicked(): void;
+    _judgeClicked(): void;
+    _answerBoxFocused(): void;
+    _answerBoxLeft(): void;
+    _enterPressedInAnswerBox(): void;
 }
 
-export default function createDrillModule(): Promise<DrillModule>;
+export default function createDrillModule(options: { drillView: DrillView }): Promise<DrillModule>;

@@ -1,0 +1,105 @@
+# Orca, the screen reader Debian ships, for a test: on its own D-Bus session and accessibility
+# bus, speaking through speech-dispatcher and espeak-ng to a null sound device, on a private X
+# server. What Orca says is read from its debug log. Sourced by a test script:
+#   source orca_session.sh; in_orca_session "$@"   # runs the script again inside the session
+#   start_orca; press KEY...; wait_for_speech PATTERN
+
+# Runs the sourcing script again, with --inside before its arguments, in a clean environment
+# with a private X server, D-Bus session and home; returns its status.
+in_orca_session() {
+    home=$(mktemp -d /tmp/seifu-orca.XXXXXX)
+    # A browser's helpers may still be writing to their profiles for a moment.
+    trap 'sleep 1; rm -rf "$home" 2>/dev/null || true' EXIT
+    mkdir -m 700 "$home/run"
+    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/run" \
+        XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" LANG=C.UTF-8 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+        xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
+        dbus-run-session -- bash "$(readlink -f "$0")" --inside "$@"
+}
+
+orca_log=$HOME/orca.log
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+
+# Everything Orca has said, one utterance a line.
+spoken() { grep -a 'SPEECH OUTPUT' "$orca_log" 2>/dev/null | sed "s/^.*SPEECH OUTPUT: '//; s/'[ ]*{.*$//; s/\r//g"; }
+said_count() { spoken | wc -l; }
+
+# Waits for Orca to say something matching the pattern after line $mark of what it has said;
+# prints it.
+wait_for_speech() {
+    local pattern=$1 line
+    for _ in $(seq 1 100); do
+        line=$(spoken | tail -n +"$((mark + 1))" | grep -E -m 1 -- "$pattern" || true)
+        if [ -n "$line" ]; then
+            printf '%s\n' "$line"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "FAIL: the screen reader did not say /$pattern/; it said:" >&2
+    spoken | tail -n +"$((mark + 1))" | sed 's/^/    /' >&2
+    return 1
+}
+
+# Fails if Orca said something matching the pattern after line $mark.
+expect_not_said() {
+    local pattern=$1
+    if spoken | tail -n +"$((mark + 1))" | grep -E -q -- "$pattern"; then
+        echo "FAIL: the screen reader said /$pattern/:" >&2
+        spoken | tail -n +"$((mark + 1))" | sed 's/^/    /' >&2
+        return 1
+    fi
+}
+
+start_orca() {
+    # Speech goes nowhere: with the default PulseAudio output speech-dispatcher stops after
+    # the first utterance when there is no sound server.
+    mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
+    printf 'AudioOutputMethod "libao"\nAddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\nDefaultModule espeak-ng\n' \
+        >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+    echo default_driver=null >"$HOME/.libao"
+    # Only the helpers' start-up is retried, never a check of what is tested.
+    for attempt in 1 2 3; do
+        /usr/libexec/at-spi-bus-launcher --launch-immediately >"$HOME/atspi.log" 2>&1 &
+        pids+=($!)
+        # Orca buffers its debug file unless it is a terminal: `script` gives it one, and
+        # writes each line through to the log at once.
+        script --quiet --flush --command 'orca --replace --debug-file=/dev/stdout' "$orca_log" \
+            </dev/null >/dev/null 2>&1 &
+        pids+=($!)
+        mark=0
+        if wait_for_speech 'Screen reader on' >/dev/null 2>&1; then
+            mark=$(said_count)
+            return 0
+        fi
+        echo "screen reader start-up $attempt failed; trying again" >&2
+        kill "${pids[@]}" 2>/dev/null || true
+        pids=()
+        rm -f "$orca_log"
+    done
+    echo "FAIL: Orca did not start"
+    tail -n 20 "$orca_log"
+    return 1
+}
+
+# Presses the keys, as a pupil would, one after another; what Orca says next counts from here.
+press() {
+    mark=$(said_count)
+    for key in "$@"; do
+        xdotool key --clearmodifiers "$key"
+        sleep 0.15
+    done
+}
+# The keys that type a whole number: "-12" → minus 1 2.
+keys_for() { sed 's/-/minus /; s/[0-9]/& /g' <<<"$1"; }
+
+# The product of a problem as shown, "(+3)×(-4)＝": each factor is a signed number in
+# parentheses or a bare 0.
+product_of() {
+    local a b
+    read -r a b < <(sed 's/[()]//g; s/×/ /; s/＝.*//' <<<"$1")
+    echo $((a * b))
+}

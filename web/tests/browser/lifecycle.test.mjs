@@ -1,0 +1,461 @@
+// The page around the drill: on every screen from a small phone to a large tablet, when it
+// cannot start, to outside accessibility checks (axe-core), and through an update put on a
+// school's web server. Mostly in Chromium, whose mobile emulation and network control the
+// checks need; WebKit where its driver can play them.
+//   SEIFU_WWW=build-web/www node --test   (WebKit needs an X server: run under xvfb-run)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import {
+    appendFileSync, chmodSync, cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync,
+    utimesSync, writeFileSync,
+} from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { serve } from '../../serve.mjs';
+import { launchChromium, openChromium, openWebKit } from './engines.mjs';
+import { productOf } from './page-state.mjs';
+import { startNginx } from './web-servers.mjs';
+
+/** @typedef {import('./engines.mjs').ChromiumEngine} ChromiumEngine */
+
+const source = fileURLToPath(new URL('../../..', import.meta.url));
+const www = process.env.SEIFU_WWW ?? join(source, 'build-web/www');
+const shots = process.env.SEIFU_SCREENSHOTS ?? `${www}/../screenshots`;
+
+/** @type {import('node:http').Server} */
+let server;
+let baseUrl = '';
+before(async () => {
+    server = await serve(www);
+    baseUrl = `http://127.0.0.1:${/** @type {import('node:net').AddressInfo} */ (server.address()).port}/`;
+    mkdirSync(shots, { recursive: true });
+});
+after(() => server.close());
+
+/**
+ * How the page's controls lie on the screen, read in the page.
+ * @returns {{viewport: {width: number, height: number}, scrollWidth: number, scrollHeight: number,
+ *   scrolls: boolean, controls: {id: string, left: number, top: number, right: number,
+ *   bottom: number, width: number, height: number, textSize: number}[]}}
+ */
+function layoutInPage() {
+    const ids = ['banner', 'numberLabel', 'problemLabel', 'mark', 'band', 'poseButton',
+        'answerBox', 'judgeButton', 'creditStrip'];
+    const html = document.documentElement;
+    return {
+        viewport: { width: innerWidth, height: innerHeight },
+        scrollWidth: html.scrollWidth,
+        scrollHeight: html.scrollHeight,
+        scrolls: getComputedStyle(html).overflowY !== 'hidden',
+        controls: ids.map((id) => /** @type {HTMLElement} */ (document.getElementById(id)))
+            .filter((element) => !element.hidden)
+            .map((element) => {
+                const r = element.getBoundingClientRect();
+                // The text as drawn: its size, times the scale the window is drawn at.
+                const scale = element.offsetWidth ? r.width / element.offsetWidth : 1;
+                return {
+                    id: element.id, left: r.left, top: r.top + scrollY, right: r.right,
+                    bottom: r.bottom + scrollY, width: r.width, height: r.height,
+                    textSize: parseFloat(getComputedStyle(element).fontSize) * scale,
+                };
+            }),
+    };
+}
+
+// The desktop's text sizes in CSS pixels; no text is smaller on any screen.
+/** @type {Record<string, number>} */
+const desktopTextSize = {
+    numberLabel: 32, problemLabel: 32, answerBox: 32, mark: 48, poseButton: 21, judgeButton: 21,
+};
+const tapTargets = ['poseButton', 'judgeButton', 'answerBox'];
+
+/**
+ * @param {ReturnType<typeof layoutInPage>} layout
+ * @param {string} where
+ */
+function expectWholeAndUsable(layout, where) {
+    assert.ok(layout.scrollWidth <= layout.viewport.width, `${where}: scrolls sideways`);
+    for (const c of layout.controls) {
+        assert.ok(c.left >= 0 && c.right <= layout.viewport.width + 0.5,
+            `${where}: ${c.id} cut off at the sides (${c.left}…${c.right})`);
+        assert.ok(c.top >= 0 && c.bottom <= layout.scrollHeight + 0.5, `${where}: ${c.id} cut off`);
+        if (c.bottom > layout.viewport.height) assert.ok(layout.scrolls, `${where}: ${c.id} out of reach`);
+        if (tapTargets.includes(c.id)) {
+            assert.ok(c.width >= 44 && c.height >= 44, `${where}: ${c.id} is ${c.width} x ${c.height}`);
+        }
+        if (c.id in desktopTextSize) {
+            assert.ok(c.textSize >= desktopTextSize[c.id] - 0.01,
+                `${where}: ${c.id}'s text is ${c.textSize} px, smaller than on the desktop`);
+        }
+    }
+}
+
+/** @type {[string, number, number][]} */
+const screens = [
+    ['a small phone', 320, 568], ['a phone', 360, 640], ['a large phone', 390, 844],
+    ['a phone held sideways', 667, 375], ['a tablet', 768, 1024], ['a large tablet', 1366, 1024],
+];
+
+describe('on every screen', () => {
+    /** @type {import('playwright-core').Browser} */
+    let browser;
+    before(async () => { browser = await launchChromium(); });
+    after(async () => { await browser?.close(); });
+
+    for (const [what, width, height] of screens) {
+        test(`Chromium, ${what} (${width} x ${height})`, async () => {
+            const phone = Math.min(width, height) < 500;
+            const context = await browser.newContext({
+                viewport: { width, height }, isMobile: phone, hasTouch: true, locale: 'ja-JP',
+            });
+            try {
+                const page = await context.newPage();
+                await page.goto(baseUrl);
+                await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+                expectWholeAndUsable(await page.evaluate(layoutInPage), `${what}, at the start`);
+                await page.tap('#poseButton');
+                const problem = await page.textContent('#problemLabel') ?? '';
+                await page.keyboard.insertText(String(productOf(problem) + 1));
+                await page.tap('#judgeButton');
+                assert.equal(await page.textContent('#mark'), '×');
+                expectWholeAndUsable(await page.evaluate(layoutInPage), `${what}, after a wrong answer`);
+                await page.screenshot({ path: `${shots}/screen-${width}x${height}.png`, fullPage: true });
+            } finally {
+                await context.close();
+            }
+        });
+    }
+
+    // WebKit (every iPad's engine) through its driver, which sizes a window rather than
+    // emulating a device: the sizes that fit Xvfb's screen.
+    test('WebKit, a phone held sideways and a tablet', async (t) => {
+        if (!process.env.DISPLAY) {
+            t.skip('WebKit needs an X server');
+            return;
+        }
+        const e = await openWebKit(baseUrl);
+        try {
+            for (const [width, height] of [[667, 375], [768, 1024], [360, 640]]) {
+                await e.driver.manage().window().setRect({ width, height });
+                await e.open();
+                await e.press('Space');
+                const layout = await e.driver.executeScript(layoutInPage);
+                expectWholeAndUsable(layout, `WebKit at ${layout.viewport.width} x ${layout.viewport.height}`);
+                await e.screenshot(`${shots}/screen-webkit-${width}x${height}.png`);
+            }
+        } finally {
+            await e.close();
+        }
+    });
+});
+
+describe('when the drill cannot start', () => {
+    /** @type {import('playwright-core').Browser} */
+    let browser;
+    before(async () => { browser = await launchChromium(); });
+    after(async () => { await browser?.close(); });
+
+    /**
+     * Opens the page in a context of its own, as prepare() sets it up.
+     * @param {(context: import('playwright-core').BrowserContext) => Promise<void>} prepare
+     * @param {import('playwright-core').BrowserContextOptions} [options]
+     */
+    async function openWith(prepare, options = {}) {
+        const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, ...options });
+        await prepare(context);
+        const page = await context.newPage();
+        // Not until the load event: a script that never arrives holds it back.
+        await page.goto(baseUrl, { waitUntil: 'commit' });
+        await page.waitForSelector('#poseButton', { state: 'attached' });
+        return { context, page };
+    }
+
+    /** @param {import('playwright-core').Page} page @param {string} selector */
+    const shownText = async (page, selector) => {
+        await page.waitForSelector(selector, { state: 'visible', timeout: 12000 });
+        return (await page.textContent(selector))?.trim() ?? '';
+    };
+
+    test('without JavaScript, the page says to switch it on', async () => {
+        const { context, page } = await openWith(async () => {}, { javaScriptEnabled: false });
+        try {
+            assert.match(await shownText(page, '.start-problem'), /JavaScript を有効に/);
+            await page.screenshot({ path: `${shots}/cannot-start-no-javascript.png` });
+        } finally {
+            await context.close();
+        }
+    });
+
+    test('without WebAssembly, the page says the browser cannot run it', async () => {
+        const { context, page } = await openWith(async (c) => {
+            await c.addInitScript(() => { Reflect.deleteProperty(globalThis, 'WebAssembly'); });
+        });
+        try {
+            assert.match(await shownText(page, '#startProblem'), /WebAssembly が使えない/);
+            assert.equal(await page.isVisible('#retryButton'), false, 'loading again would not help');
+            assert.equal(await page.isVisible('#poseButton'), false);
+            await page.screenshot({ path: `${shots}/cannot-start-no-webassembly.png` });
+        } finally {
+            await context.close();
+        }
+    });
+
+    for (const file of ['drill.js', 'drill-page.js']) {
+        test(`when ${file} fails to load, the page says so and loads again on request`, async () => {
+            let blocked = true;
+            const { context, page } = await openWith(async (c) => {
+                await c.route(`**/${file}`, (route) => (blocked ? route.abort() : route.continue()));
+            });
+            try {
+                assert.match(await shownText(page, '#startProblem'), /読み込めませんでした/);
+                assert.equal(await page.evaluate(() => document.activeElement?.id), 'retryButton');
+                await page.screenshot({ path: `${shots}/cannot-start-${file}.png` });
+                blocked = false;
+                await page.click('#retryButton');
+                await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+                assert.equal(await page.isVisible('#startProblem'), false);
+            } finally {
+                await context.close();
+            }
+        });
+    }
+
+    test('when no script of the page loads, the style sheet says so', async () => {
+        const { context, page } = await openWith(async (c) => {
+            await c.route(/\.js$/, (route) => route.abort());
+        });
+        try {
+            assert.match(await shownText(page, '#notStarting'), /始められません/);
+            await page.screenshot({ path: `${shots}/cannot-start-page-script.png` });
+        } finally {
+            await context.close();
+        }
+    });
+
+    test('until the drill is ready, its buttons look disabled too', async () => {
+        const colours = async (/** @type {boolean} */ block) => {
+            const { context, page } = await openWith(async (c) => {
+                if (block) await c.route('**/drill.js', () => {}); // never answered
+            });
+            try {
+                if (!block) await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+                return await page.evaluate(() => {
+                    const style = getComputedStyle(/** @type {Element} */ (document.getElementById('poseButton')));
+                    return [style.color, style.backgroundColor];
+                });
+            } finally {
+                await context.close();
+            }
+        };
+        const waiting = await colours(true);
+        const ready = await colours(false);
+        assert.notEqual(waiting[0], ready[0], 'caption');
+        assert.notEqual(waiting[1], ready[1], 'face');
+    });
+});
+
+describe('outside accessibility checks (axe-core)', () => {
+    /** @type {ChromiumEngine} */
+    let e;
+    before(async () => { e = await openChromium(baseUrl); });
+    after(async () => { await e?.close(); });
+
+    const axeSource = readFileSync(join(source, 'node_modules/axe-core/axe.min.js'), 'utf8');
+    /** @param {string} state */
+    async function expectNoViolation(state) {
+        // Evaluated by the driver, so the page's own policy does not stop it.
+        await e.page.evaluate(axeSource);
+        const violations = await e.page.evaluate(async () => {
+            const results = await /** @type {any} */ (globalThis).axe.run(document);
+            return results.violations.map((/** @type {any} */ v) =>
+                `${v.id} (${v.impact}): ${v.nodes.map((/** @type {any} */ n) => n.target.join(' ')).join(', ')}`);
+        });
+        assert.deepEqual(violations, [], state);
+    }
+
+    test('at the start, after a pose, after a wrong and after a right answer', async () => {
+        await e.open();
+        await expectNoViolation('at the start');
+        await e.press('Space');
+        await expectNoViolation('after a pose');
+        const { problem } = await e.state();
+        await e.type(String(productOf(problem) + 1));
+        await e.press('Enter');
+        await e.press('Enter');
+        assert.equal((await e.state()).mark, '×');
+        await expectNoViolation('after a wrong answer');
+        await e.type(String(productOf(problem)));
+        await e.press('Enter');
+        await e.press('Enter');
+        assert.equal((await e.state()).mark, '○');
+        await expectNoViolation('after a right answer');
+    });
+
+    test('the page describes itself', async () => {
+        await e.open();
+        const description = await e.page.getAttribute('meta[name="description"]', 'content');
+        assert.match(description ?? '', /正の数・負の数/);
+        assert.equal(await e.page.getByRole('heading', { level: 1 }).textContent(),
+            '「正の数・負の数」の計算練習');
+    });
+});
+
+/** @param {string} file */
+const sha256 = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
+
+/** @param {string} folder @param {Date} when */
+function touchAll(folder, when) {
+    for (const name of readdirSync(folder)) utimesSync(join(folder, name), when, when);
+}
+
+/**
+ * A new version of the page, as a new build would be: two files change and the service
+ * worker is written again for them by the build's own script.
+ * @param {string} site
+ * @param {string[]} changed  which of the two changed files to put online now
+ */
+function putVersionB(site, changed = ['index.html', 'drill.css']) {
+    if (changed.includes('index.html')) {
+        const page = readFileSync(join(site, 'index.html'), 'utf8');
+        writeFileSync(join(site, 'index.html'), page.replace('<html lang="ja">', '<html lang="ja" data-edition="B">'));
+    }
+    if (changed.includes('drill.css')) appendFileSync(join(site, 'drill.css'), '/* version B */\n');
+}
+
+/**
+ * Writes sw.js for the site's files as they are.
+ * @param {string} site
+ */
+function writeServiceWorker(site) {
+    const files = [...readFileSync(join(site, 'sw.js'), 'utf8').matchAll(/^\s+'([^']+)': '[0-9a-f]{64}',$/gm)]
+        .map((m) => m[1]).filter((f) => f !== './');
+    execFileSync('cmake', [`-DDIR=${site}`, `-DFILES=${files.join('|')}`,
+        `-DTEMPLATE=${join(source, 'web/page/sw.js.in')}`, '-P', join(source, 'web/page_digest.cmake')]);
+}
+
+/**
+ * What the page's kept files are, by their SHA-256, read in the page.
+ * @returns {Promise<Record<string, string>>}
+ */
+async function keptFiles() {
+    /** @type {Record<string, string>} */
+    const kept = {};
+    for (const name of await caches.keys()) {
+        const cache = await caches.open(name);
+        for (const request of await cache.keys()) {
+            const body = await (/** @type {Response} */ (await cache.match(request))).arrayBuffer();
+            const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', body));
+            const path = new URL(request.url).pathname.replace(/^\//, '') || './';
+            kept[`${name} ${path}`] = Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+        }
+    }
+    return kept;
+}
+
+// A school's server keeps the files a month old, as a copy or an unpacked archive does; a
+// server that sends no Cache-Control lets the browser keep them for days without asking.
+for (const [serverName, options] of /** @type {const} */ ([
+    ['a plain web server (Last-Modified, no Cache-Control)', { plain: true }],
+    ['nginx with the shipped configuration', { plain: false }],
+])) {
+    describe(`an update put on ${serverName}`, () => {
+        const site = mkdtempSync(join(tmpdir(), 'seifu-update-'));
+        /** @type {{baseUrl: string, stop: () => Promise<void>}} */
+        let web;
+        /** @type {ChromiumEngine} */
+        let e;
+        before(async () => {
+            cpSync(www, site, { recursive: true });
+            chmodSync(site, 0o755);
+            touchAll(site, new Date(Date.now() - 30 * 24 * 3600 * 1000));
+            web = await startNginx(site, options);
+            e = await openChromium(web.baseUrl);
+        });
+        after(async () => {
+            await e?.close();
+            await web?.stop();
+            rmSync(site, { recursive: true, force: true });
+        });
+
+        const edition = () => e.page.evaluate(() => document.documentElement.dataset.edition ?? 'A');
+
+        test('reaches the pupil at the second load, whole, without a reload under a problem', async () => {
+            await e.open();
+            await e.page.evaluate(() => navigator.serviceWorker.ready);
+            await e.open(); // from now on under the service worker
+            assert.ok(await e.page.evaluate(() => navigator.serviceWorker.controller !== null));
+
+            putVersionB(site);
+            writeServiceWorker(site);
+
+            // The first load after the update shows the version the pupil has, and fetches
+            // the new one in the background; the pupil, mid-problem, is told and kept.
+            await e.open();
+            assert.equal(await edition(), 'A');
+            await e.press('Space');
+            await e.type('12');
+            await e.page.waitForSelector('#updateNotice', { state: 'visible', timeout: 10000 });
+            const kept = await e.state();
+            assert.deepEqual([kept.number, kept.box, kept.focus], ['第1問', '12', 'answerBox'],
+                'nothing reloaded under the pupil');
+            await e.page.screenshot({ path: `${shots}/update-notice.png` });
+
+            // The second load is the new version, every file of it.
+            await e.open();
+            assert.equal(await edition(), 'B');
+            const files = await e.page.evaluate(keptFiles);
+            const names = new Set(Object.keys(files).map((k) => k.split(' ')[0]));
+            assert.equal(names.size, 1, `one version kept: ${[...names]}`);
+            for (const [key, digest] of Object.entries(files)) {
+                const file = key.split(' ')[1];
+                assert.equal(digest, sha256(join(site, file === './' ? 'index.html' : file)), `${file} is version B's`);
+            }
+
+            // And it still starts with no network.
+            await e.context.setOffline(true);
+            try {
+                await e.open();
+                assert.equal(await edition(), 'B');
+                await e.press('Space');
+                const { problem } = await e.state();
+                await e.type(String(productOf(problem)));
+                await e.press('Enter');
+                await e.press('Enter');
+                assert.equal((await e.state()).mark, '○');
+            } finally {
+                await e.context.setOffline(false);
+            }
+        });
+
+        if (options.plain) {
+            test('a version half put online is not taken, and the whole one is', async () => {
+                // Version C: its worker and page are online, its style sheet not yet.
+                const page = readFileSync(join(site, 'index.html'), 'utf8');
+                writeFileSync(join(site, 'index.html'), page.replace('data-edition="B"', 'data-edition="C"'));
+                const styles = readFileSync(join(site, 'drill.css'));
+                appendFileSync(join(site, 'drill.css'), '/* version C */\n');
+                writeServiceWorker(site);
+                writeFileSync(join(site, 'drill.css'), styles);
+
+                await e.open();
+                const update = () => e.page.evaluate(async () => {
+                    const registration = await navigator.serviceWorker.ready;
+                    await registration.update().catch(() => {});
+                    // The install ends one way or the other before the next check.
+                    await new Promise((settled) => { setTimeout(settled, 1500); });
+                });
+                await update();
+                await e.open();
+                assert.equal(await edition(), 'B', 'the half-online version is not taken');
+
+                appendFileSync(join(site, 'drill.css'), '/* version C */\n');
+                await update();
+                await e.open();
+                assert.equal(await edition(), 'C');
+            });
+        }
+    });
+}
