@@ -56,7 +56,9 @@ chromium)
 *) echo "unknown browser: $browser" >&2; exit 2 ;;
 esac
 pids+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --class "$browser" | tail -n 1)
+# A first start of a browser with a new profile is slow on a loaded machine.
+window=$(timeout 180 xdotool search --sync --onlyvisible --class "$browser" | tail -n 1 || true)
+[ -n "$window" ] || { echo "FAIL: $browser showed no window"; tail -n 20 "$HOME/browser.out"; exit 1; }
 xdotool windowfocus "$window"
 
 echo "--- what the screen reader said:"
