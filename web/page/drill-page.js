@@ -59,8 +59,7 @@ const view = {
     },
 };
 
-/** @type {WeakMap<HTMLElement, object>} the latest hiding asked of each control */
-const leavingNow = new WeakMap();
+let hidings = 0;
 
 /**
  * Hides a control that has the focus as soon as it looks hidden, but takes it out of the
@@ -71,11 +70,11 @@ const leavingNow = new WeakMap();
  * @param {HTMLElement} control
  */
 function hideOnceFocusHasMoved(control) {
-    control.dataset.leaving = '';
-    const leaving = {};
-    leavingNow.set(control, leaving);
+    // Numbered, so that only the latest hiding asked of the control ends it.
+    const hiding = String(++hidings);
+    control.dataset.leaving = hiding;
     requestAnimationFrame(() => requestAnimationFrame(() => {
-        if (leavingNow.get(control) !== leaving || !('leaving' in control.dataset)) return;
+        if (control.dataset.leaving !== hiding) return;
         delete control.dataset.leaving;
         control.hidden = true;
     }));
