@@ -61,8 +61,8 @@ window=$(timeout 180 xdotool search --sync --onlyvisible --class "$browser" | ta
 [ -n "$window" ] || { echo "FAIL: $browser showed no window"; tail -n 20 "$HOME/browser.out"; exit 1; }
 xdotool windowfocus "$window"
 
-echo "--- what the screen reader said:"
-trap 'spoken | sed "s/^/    /"; kill "${pids[@]}" 2>/dev/null || true' EXIT
+# On a failure, all that was said, then the helpers, the server and the browser stopped.
+trap 'echo "--- what the screen reader said:"; spoken | sed "s/^/    /"; kill "${pids[@]}" 2>/dev/null || true' EXIT
 wait_for_speech '^Finished loading'
 sleep 1
 
@@ -89,7 +89,7 @@ for number in 1 2; do
     wait_for_speech '^正解'
     expect_not_said 'No more headings'
 done
-trap - EXIT
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
 echo "--- what the screen reader said:"
 spoken | sed 's/^/    /'
 echo PASS
