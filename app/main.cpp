@@ -11,6 +11,17 @@
 #include <tuple>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SEIFU_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SEIFU_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef SEIFU_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "window/drill_window.h"
 #include "window/own_frame.h"
 
@@ -137,6 +148,20 @@ std::vector<char*> withPreferredPlatform(int argc, char* argv[]) {
     return arguments;
 }
 
+// Ends the program once its window has closed, without taking down Qt's Wayland connection.
+// Qt 6.4's Wayland client can hang forever there: a read that its event thread was asked to
+// make is left half begun when the thread is told to stop, and the thread that reads frame
+// events then waits for it (its destructor waits on both threads). The drill keeps nothing
+// that needs saving, and the compositor lets go of the window when the process ends.
+[[noreturn]] void endWithoutWaylandTeardown(int status) {
+    std::fflush(nullptr);
+#ifdef SEIFU_LEAK_CHECKED
+    // What exit() would have checked: the leak check still runs, with Qt's objects alive.
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -155,10 +180,16 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(SEIFU_DESKTOP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/seifu-drill/icon.png")));
 
+    const bool onWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     std::unique_ptr<QWidget> shown = std::make_unique<drill::DrillWindow>();
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (onWayland) {
         shown = std::make_unique<drill::OwnFrame>(shown.release());  // the frame owns the drill
     }
     shown->show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (onWayland) {
+        shown.reset();
+        endWithoutWaylandTeardown(status);
+    }
+    return status;
 }

@@ -16,7 +16,7 @@ bash scripts/setup.sh bench
 
 page_section() {
   bash scripts/build-web.sh >/dev/null
-  npm ci --no-audit --no-fund --loglevel=error >/dev/null
+  bash scripts/node_packages.sh >/dev/null
   echo "bench: the browser edition in Chromium" >&2
   echo "## Browser edition"
   echo

@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-web.sh >/dev/null
 # The server's own packages (pinned in package-lock.json), unless they are there already.
-[ -d node_modules/serve-static ] || npm ci --omit=dev --no-audit --no-fund --loglevel=error
+[ -d node_modules/serve-static ] || bash scripts/node_packages.sh --omit=dev
 exec node web/serve.mjs build-web/www "$@"

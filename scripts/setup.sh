@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what seifu-drill needs on Debian 12:
 #   setup.sh          building and running it (what scripts/build.sh and open.sh need)
-#   setup.sh web      building its browser edition too (scripts/build-web.sh)
+#   setup.sh web      building and serving its browser edition too (build-web.sh, open-web.sh)
 #   setup.sh package  building its Debian package too (scripts/package.sh)
 #   setup.sh test     running all its tests as well (scripts/test.sh)
 #   setup.sh bench    its benchmarks too (scripts/bench.sh)
@@ -15,7 +15,12 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-translations-l10n
   fonts-ipafont-gothic fontconfig
 )
-case $set_ in web | test | bench) packages+=(emscripten) ;; esac
+case $set_ in web | test | bench)
+  packages+=(emscripten nodejs)
+  # Debian packages npm apart from Node.js; a Node.js from elsewhere (NodeSource's) has its own.
+  command -v npm >/dev/null || packages+=(npm)
+  ;;
+esac
 case $set_ in package | test | bench) packages+=(dpkg-dev) ;; esac
 if [ "$set_" = test ] || [ "$set_" = bench ]; then
   packages+=(
@@ -27,7 +32,7 @@ if [ "$set_" = test ] || [ "$set_" = bench ]; then
     ibus ibus-mozc dbus-bin dbus-daemon xdotool qt6-gtk-platformtheme qt6ct
     weston xwayland qt6-wayland
     orca at-spi2-core speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-    nodejs chromium webkit2gtk-driver firefox-esr nginx apache2-bin media-types
+    chromium webkit2gtk-driver firefox-esr nginx apache2-bin media-types
   )
 fi
 if [ "$set_" = bench ]; then
@@ -45,8 +50,11 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
   "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Nothing asked (DEBIAN_FRONTEND through env, which sudo keeps); only apt's summary shown:
+  # what it downloads, and the room it takes.
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}" |
+    sed -n 's/^\(Need to get\|After this operation\)/setup: &/p'
 fi
 

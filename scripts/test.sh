@@ -10,7 +10,7 @@ bash scripts/build.sh -DSEIFU_BUILD_TESTS=ON -DSEIFU_WERROR=ON
 # Chromium, WebKit and Firefox.
 bash scripts/build-web.sh -DSEIFU_BUILD_TESTS=ON -DSEIFU_WERROR=ON \
   -DSEIFU_NATIVE_READER_TABLE="$PWD/build/drill/tests/reader_table"
-npm ci --no-audit --no-fund --loglevel=error
+bash scripts/node_packages.sh
 (cd build-web && ctest --output-on-failure --timeout 300 -j "$(nproc)")
 # The same suite under the sanitizers, with a bounded fuzz run of the answer reader.
 bash scripts/sanitize.sh

@@ -211,10 +211,9 @@ TEST_P(WaylandSessionTest, TitleBarClicksLeaveItRunningAtItsSizeAndTheCloseBoxEn
     keepScreenshot(QStringLiteral("judged-") + QString::fromLatin1(GetParam().name));
 
     clickAt({at.right() - 13, at.top() - 14});
-    // Ending takes a while once the window has closed: a sanitized build checks its memory,
-    // and under the whole suite's load the native Wayland run was seen to need over 10 s to
-    // leave its session. What counts is that it ends, and ends well.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return drill.state() == QProcess::NotRunning; }, 4 * waitMs))
+    // Once its window has closed the drill ends at once; a sanitized build first checks its
+    // memory, which under the whole suite's load takes some seconds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drill.state() == QProcess::NotRunning; }, 2 * waitMs))
         << "the close box did not end the drill; its window is "
         << (drillOn(screen()) ? "still shown" : "gone");
     EXPECT_EQ(drill.exitStatus(), QProcess::NormalExit);

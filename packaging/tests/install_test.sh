@@ -2,6 +2,8 @@
 # Installs the build into a temporary prefix and checks the installed tree: the program, its
 # desktop entry, icon and metadata in their standard places, each valid.
 set -euo pipefail
+# The tools' reports are read below, in their untranslated words.
+export LC_ALL=C.UTF-8
 build=$1
 id=$2
 prefix=$(mktemp -d)
@@ -30,10 +32,10 @@ expect_file share/man/man1/seifu-drill.1.gz
 expect_file share/man/ja/man1/seifu-drill.1.gz
 # The manual pages read without a warning from groff, in both languages.
 for page in share/man/man1/seifu-drill.1.gz share/man/ja/man1/seifu-drill.1.gz; do
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/$page" 2>&1 >/dev/null)
+  warnings=$(MANWIDTH=80 man --warnings -l "$prefix/$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page: $warnings"
 done
-LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/ja/man1/seifu-drill.1.gz" | grep -q '正の数・負の数' ||
+MANWIDTH=80 man -l "$prefix/share/man/ja/man1/seifu-drill.1.gz" | grep -q '正の数・負の数' ||
   fail "the Japanese manual page is not in Japanese"
 
 cmp -s "$prefix/share/icons/hicolor/32x32/apps/$id.png" "$(dirname "$0")/../../assets/icon.png" ||

@@ -208,13 +208,14 @@ TEST_F(WindowTest, NeitherButtonIsTheDefault) {
 }
 
 TEST_F(WindowTest, TextsUseAJapaneseGothicFace) {
+    // Each face by each of its names: Qt gives the name in the desktop's language.
+    const QStringList japaneseGothics = {QStringLiteral("ＭＳ ゴシック"),
+                                         QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
+                                         QStringLiteral("IPAゴシック")};
     for (const Control c : {Control::PoseButton, Control::AnswerBox, Control::NumberLabel,
                             Control::ProblemLabel, Control::Mark}) {
         const QFontInfo face(drive.window->control(c)->font());
-        EXPECT_TRUE(face.family() == QStringLiteral("ＭＳ ゴシック") ||
-                    face.family() == QStringLiteral("MS Gothic") ||
-                    face.family() == QStringLiteral("IPAGothic"))
-            << face.family().toStdString();
+        EXPECT_TRUE(japaneseGothics.contains(face.family())) << face.family().toStdString();
         EXPECT_TRUE(face.bold());
     }
     EXPECT_EQ(QFontInfo(drive.window->control(Control::ProblemLabel)->font()).pixelSize(), 32);

@@ -12,14 +12,19 @@
 namespace drill {
 namespace {
 
+// The X tools print text in the caller's locale (xprop writes a title as octal escapes where
+// that is not UTF-8), so they are asked for UTF-8 whatever the test runs under.
 QString x11Query(const QString& program, const QStringList& arguments) {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(10000) || process.exitCode() != 0) {
         ADD_FAILURE() << program.toStdString()
                       << " failed: " << process.readAllStandardError().toStdString();
     }
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 class X11WindowTest : public ::testing::Test {
