@@ -32,18 +32,20 @@ void DrillScreen::windowLoaded() {
     showMark("");
     view_.setVisible(Control::PoseButton, true);
     view_.setVisible(Control::JudgeButton, false);
+    view_.setSpokenName(Control::AnswerBox, answerBoxName);
     screenState_ = ScreenState::Ready;
 }
 
 void DrillScreen::poseClicked() {
     state_.poseProblem();
     screenState_ = ScreenState::Open;
-    const std::string number = problemCaption(state_.problemNumber);
-    view_.setCaption(Control::NumberLabel, number);
+    view_.setCaption(Control::NumberLabel, problemCaption(state_.problemNumber));
     view_.setText(Control::AnswerBox, "");
     showMark("");
     view_.setCaption(Control::ProblemLabel, state_.problemText);
-    view_.announce(poseAnnouncement(number, state_.problemText));
+    view_.setSpokenName(Control::ProblemLabel,
+                        spokenProblem(state_.firstFactor, state_.secondFactor));
+    view_.announce(poseAnnouncement(state_.problemNumber, state_.firstFactor, state_.secondFactor));
     view_.setVisible(Control::PoseButton, false);
     view_.setVisible(Control::JudgeButton, true);
     for (const Control shown : {Control::NumberLabel, Control::ProblemLabel, Control::Mark,
@@ -96,7 +98,7 @@ void DrillScreen::enterPressedInAnswerBox() {
 void DrillScreen::showMark(std::string_view mark) {
     view_.setCaption(Control::Mark, mark);
     const MarkWords words = wordsForMark(mark);
-    view_.nameMark(words.name);
+    view_.setSpokenName(Control::Mark, words.name);
     if (words.announcement) view_.announce(*words.announcement);
 }
 

@@ -32,9 +32,11 @@ public:
     virtual std::string getText(Control box) const = 0;
     virtual void setVisible(Control control, bool visible) = 0;
     virtual void setFocus(Control control) = 0;
-    // The mark's name for a screen reader, in words.
-    virtual void nameMark(std::string_view words) = 0;
-    // Said once to a screen reader, after what the current reaction's focus move makes it say.
+    // What a screen reader calls the control, in words, where its caption would not read
+    // right (or it has none); empty words leave it nothing to say.
+    virtual void setSpokenName(Control control, std::string_view words) = 0;
+    // Said once to a screen reader, at once: before what a focus move later in the same
+    // reaction makes it say, which the pupil's next key may cut short.
     virtual void announce(std::string_view words) = 0;
 };
 

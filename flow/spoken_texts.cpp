@@ -1,5 +1,7 @@
 #include "flow/spoken_texts.h"
 
+#include <cmath>
+
 namespace drill {
 
 namespace {
@@ -11,22 +13,35 @@ struct SpokenMark {
 };
 
 constexpr SpokenMark spokenMarks[] = {
-    {"○", "正解", "正解"},
-    {"×", "不正解", "不正解。もう一度、答えを入力してください"},
-    {"？", "答えが入っていません", "答えが入っていません。答えを入力してください"},
+    {"○", "せいかい", "せいかい"},
+    {"×", "ふせいかい", "ふせいかい もう いちど こたえを にゅうりょく してください"},
+    {"？", "こたえが はいっていません",
+     "こたえが はいっていません こたえを にゅうりょく してください"},
 };
 
+std::string spokenFactor(double factor) {
+    const std::string digits = std::to_string(static_cast<long long>(std::fabs(factor)));
+    if (factor > 0) return "プラス" + digits;
+    if (factor < 0) return "マイナス" + digits;
+    return digits;
+}
+
 }  // namespace
+
+std::string spokenProblem(float firstFactor, std::int16_t secondFactor) {
+    return spokenFactor(firstFactor) + " かける " + spokenFactor(secondFactor);
+}
+
+std::string poseAnnouncement(int problemNumber, float firstFactor, std::int16_t secondFactor) {
+    return "だい" + std::to_string(problemNumber) + "もん " +
+           spokenProblem(firstFactor, secondFactor);
+}
 
 MarkWords wordsForMark(std::string_view mark) {
     for (const SpokenMark& m : spokenMarks) {
         if (m.mark == mark) return {std::string(m.name), std::string(m.announcement)};
     }
     return {std::string(mark), std::nullopt};
-}
-
-std::string poseAnnouncement(std::string_view numberCaption, std::string_view problem) {
-    return std::string(numberCaption) + ' ' + std::string(problem);
 }
 
 }  // namespace drill

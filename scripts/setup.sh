@@ -32,6 +32,7 @@ if [ "$set_" = test ] || [ "$set_" = bench ]; then
     ibus ibus-mozc dbus-bin dbus-daemon xdotool qt6-gtk-platformtheme qt6ct
     weston xwayland qt6-wayland
     orca at-spi2-core speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+    open-jtalk open-jtalk-mecab-naist-jdic
     chromium webkit2gtk-driver firefox-esr nginx apache2-bin media-types
   )
 fi

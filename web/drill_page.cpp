@@ -32,8 +32,8 @@ EM_JS(void, viewSetVisible, (const char* control, bool visible), {
 EM_JS(void, viewSetFocus, (const char* control), {
     Module['drillView']['setFocus'](UTF8ToString(control));
 });
-EM_JS(void, viewNameMark, (const char* words), {
-    Module['drillView']['nameMark'](UTF8ToString(words));
+EM_JS(void, viewSetSpokenName, (const char* control, const char* words), {
+    Module['drillView']['setSpokenName'](UTF8ToString(control), UTF8ToString(words));
 });
 EM_JS(void, viewAnnounce, (const char* words), {
     Module['drillView']['announce'](UTF8ToString(words));
@@ -65,7 +65,9 @@ public:
         viewSetVisible(controlName(control), visible);
     }
     void setFocus(Control control) override { viewSetFocus(controlName(control)); }
-    void nameMark(std::string_view words) override { viewNameMark(std::string(words).c_str()); }
+    void setSpokenName(Control control, std::string_view words) override {
+        viewSetSpokenName(controlName(control), std::string(words).c_str());
+    }
     void announce(std::string_view words) override { viewAnnounce(std::string(words).c_str()); }
 };
 

@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QTimer>
 
 namespace drill {
 
@@ -14,7 +13,12 @@ public:
         : QAccessibleWidget(announcer, QAccessible::Notification) {}
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return static_cast<const Announcer*>(widget())->message();
+        // Orca ends what it reads with "." after a letter or a digit, which Japanese speech
+        // reads aloud (ピリオド); after a space it adds nothing.
+        if (t == QAccessible::Name) {
+            const QString message = static_cast<const Announcer*>(widget())->message();
+            return message.isEmpty() ? message : message + u' ';
+        }
         return QAccessibleWidget::text(t);
     }
 };
@@ -47,11 +51,9 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent) {
 }
 
 void Announcer::announce(const QString& message) {
-    QTimer::singleShot(0, this, [this, message] {
-        message_ = message;
-        QAccessibleEvent shown(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
-    });
+    message_ = message;
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 }  // namespace drill

@@ -7,8 +7,9 @@ namespace drill {
 
 // Says a message to the pupil through the screen reader. Qt 6.4 has no announcement event,
 // but screen readers speak a notification when it is shown: the announcer is an invisible
-// notification that shows itself with each message. It speaks once the current reaction has
-// finished, after what a focus move in that reaction makes the screen reader say.
+// notification that shows itself with each message, at once. So the message comes before what
+// a focus move later in the same reaction makes the screen reader say: a key pressed after it
+// (the pupil's next digit, or Space on 出題) cuts short only what is still queued.
 class Announcer : public QWidget {
     Q_OBJECT
 public:

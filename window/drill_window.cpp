@@ -231,8 +231,10 @@ DrillWindow::DrillWindow(QWidget* parent)
                                  QStringLiteral(":/seifu-drill/title_banner.gif"));
     QLabel* creditStrip = makePicture(this, "creditStrip", {px(2040), px(2640)},
                                       QStringLiteral(":/seifu-drill/credit_strip.gif"));
-    banner->setAccessibleName(QStringLiteral("「正の数・負の数」の計算練習"));
-    creditStrip->setAccessibleName(QStringLiteral("制作：seifu-drill 開発チーム"));
+    // Heard, not seen: in kana, so that 「負の数」 is not read まけのかず.
+    setAccessibleName(QStringLiteral("せいのかず ふのかずの けいさんれんしゅう"));
+    banner->setAccessibleName(accessibleName());
+    creditStrip->setAccessibleName(QStringLiteral("せいさく セイフドリル かいはつチーム"));
     band_ = makeLabel(this, Control::Band, twipsRect(120, 1800, 5055, 735), Qt::AlignLeft);
     numberLabel_ =
         makeLabel(this, Control::NumberLabel, twipsRect(120, 1200, 2295, 495), Qt::AlignCenter);
@@ -251,8 +253,6 @@ DrillWindow::DrillWindow(QWidget* parent)
     answerBox_->setAlignment(Qt::AlignCenter);
     answerBox_->setFont(gothic(24));
     paint(answerBox_, yellow);
-    // The box is named by the problem, so that arriving in it says what to answer.
-    problemLabel_->setBuddy(answerBox_);
     announcer_ = new Announcer(this);
 
     poseButton_ = new DrillButton(QStringLiteral("出題"), this);
@@ -348,8 +348,8 @@ std::string DrillWindow::getText(Control box) const {
     return box == Control::AnswerBox ? answerBox_->text().toStdString() : std::string();
 }
 
-void DrillWindow::nameMark(std::string_view words) {
-    mark_->setAccessibleName(fromUtf8(words));
+void DrillWindow::setSpokenName(Control c, std::string_view words) {
+    control(c)->setAccessibleName(fromUtf8(words));
 }
 
 void DrillWindow::announce(std::string_view words) {

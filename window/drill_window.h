@@ -61,7 +61,7 @@ public:
     std::string getText(Control box) const override;
     void setVisible(Control control, bool visible) override;
     void setFocus(Control control) override;
-    void nameMark(std::string_view words) override;
+    void setSpokenName(Control control, std::string_view words) override;
     void announce(std::string_view words) override;
 
     QWidget* control(Control c) const;

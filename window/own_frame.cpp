@@ -52,6 +52,7 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
 OwnFrame::OwnFrame(QWidget* content) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("ownFrame"));
     setWindowTitle(content->windowTitle());
+    setAccessibleName(content->accessibleName());  // the title as it is heard
     setWindowIcon(content->windowIcon());
     auto* titleBar = new TitleBar(this);
     titleBar->setTitle(content->windowTitle());

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/spoken_texts.h"
+
 namespace drill {
 namespace {
 
@@ -47,9 +49,10 @@ public:
         if (!isVisible(control)) ADD_FAILURE() << "focus asked for hidden " << controlName(control);
         moveFocus(control);
     }
-    void nameMark(std::string_view words) override {
-        log.push_back("nameMark " + std::string(words));
-        markName = words;
+    void setSpokenName(Control control, std::string_view words) override {
+        log.push_back(std::string("setSpokenName ") + controlName(control) + " " +
+                      std::string(words));
+        spokenNames[control] = words;
     }
     void announce(std::string_view words) override {
         log.push_back("announce " + std::string(words));
@@ -86,7 +89,7 @@ public:
     std::map<Control, std::string> captions;
     std::map<Control, bool> visibility;
     std::string boxText;
-    std::string markName;
+    std::map<Control, std::string> spokenNames;
     std::vector<std::string> announcements;
     std::optional<Control> focus;
     std::vector<std::string> log;
@@ -197,21 +200,24 @@ TEST_P(DrillScreenTest, LoadLeavesOnlyPoseVisibleWithTheZerothCaptionReady) {
     EXPECT_EQ(screen.screenState(), ScreenState::Ready);
     EXPECT_EQ(seen(), (Seen{true, false, false, "", "", Control::PoseButton}));
     EXPECT_EQ(view.caption(Control::NumberLabel), "第0問");
-    EXPECT_EQ(view.log,
-              (std::vector<std::string>{"setCaption numberLabel 第0問", "setText answerBox ",
-                                        "setCaption mark ", "nameMark ", "setVisible poseButton 1",
-                                        "setVisible judgeButton 0"}));
+    EXPECT_EQ(view.log, (std::vector<std::string>{
+                            "setCaption numberLabel 第0問", "setText answerBox ",
+                            "setCaption mark ", "setSpokenName mark ", "setVisible poseButton 1",
+                            "setVisible judgeButton 0", "setSpokenName answerBox こたえ"}));
     EXPECT_TRUE(view.announcements.empty()) << "nothing is said at start";
 }
 
 TEST_P(DrillScreenTest, PoseRunsItsStepsInOrder) {
     view.log.clear();
     activate(Control::PoseButton);
-    const std::string text = screen.state().problemText;
+    const DrillState& state = screen.state();
+    const std::string text = state.problemText;
+    const std::string spoken = spokenProblem(state.firstFactor, state.secondFactor);
     EXPECT_EQ(view.log,
               (std::vector<std::string>{
                   "setCaption numberLabel 第1問", "setText answerBox ", "setCaption mark ",
-                  "nameMark ", "setCaption problemLabel " + text, "announce 第1問 " + text,
+                  "setSpokenName mark ", "setCaption problemLabel " + text,
+                  "setSpokenName problemLabel " + spoken, "announce だい1もん " + spoken,
                   "setVisible poseButton 0", "setVisible judgeButton 1", "setVisible numberLabel 1",
                   "setVisible problemLabel 1", "setVisible mark 1", "setVisible band 1",
                   "setVisible answerBox 1", "setFocus answerBox",
@@ -272,9 +278,10 @@ struct VerdictCase {
 // before the focus moves; the next pose takes the name away with the mark.
 TEST_P(DrillScreenTest, EachVerdictNamesTheMarkAndIsAnnounced) {
     const VerdictCase cases[] = {
-        {"right", "○", "正解", "正解"},
-        {"wrong", "×", "不正解", "不正解。もう一度、答えを入力してください"},
-        {"", "？", "答えが入っていません", "答えが入っていません。答えを入力してください"},
+        {"right", "○", "せいかい", "せいかい"},
+        {"wrong", "×", "ふせいかい", "ふせいかい もう いちど こたえを にゅうりょく してください"},
+        {"", "？", "こたえが はいっていません",
+         "こたえが はいっていません こたえを にゅうりょく してください"},
     };
     for (const VerdictCase& c : cases) {
         SCOPED_TRACE(*c.answer ? c.answer : "empty");
@@ -287,16 +294,16 @@ TEST_P(DrillScreenTest, EachVerdictNamesTheMarkAndIsAnnounced) {
         activate(Control::JudgeButton);
 
         EXPECT_EQ(view.caption(Control::Mark), c.mark);
-        EXPECT_EQ(view.markName, c.markName);
+        EXPECT_EQ(view.spokenNames[Control::Mark], c.markName);
         EXPECT_EQ(view.announcements, std::vector<std::string>{c.announcement});
         const std::vector<std::string> spoken = {std::string("setCaption mark ") + c.mark,
-                                                 std::string("nameMark ") + c.markName,
+                                                 std::string("setSpokenName mark ") + c.markName,
                                                  std::string("announce ") + c.announcement};
         ASSERT_GE(view.log.size(), spoken.size());
         EXPECT_EQ(std::vector<std::string>(view.log.begin(), view.log.begin() + 3), spoken);
     }
     activate(Control::PoseButton);
-    EXPECT_EQ(view.markName, "");
+    EXPECT_EQ(view.spokenNames[Control::Mark], "");
 }
 
 TEST_P(DrillScreenTest, ARepeatedWrongAnswerIsAnnouncedEachTime) {
@@ -306,10 +313,12 @@ TEST_P(DrillScreenTest, ARepeatedWrongAnswerIsAnnouncedEachTime) {
         pressEnter();
         pressEnter();
     }
-    EXPECT_EQ(view.announcements,
-              (std::vector<std::string>{"第1問 " + screen.state().problemText,
-                                        "不正解。もう一度、答えを入力してください",
-                                        "不正解。もう一度、答えを入力してください"}));
+    const DrillState& state = screen.state();
+    const std::string wrong = "ふせいかい もう いちど こたえを にゅうりょく してください";
+    EXPECT_EQ(
+        view.announcements,
+        (std::vector<std::string>{
+            "だい1もん " + spokenProblem(state.firstFactor, state.secondFactor), wrong, wrong}));
 }
 
 TEST_P(DrillScreenTest, FocusMovesAndTypingAreNotAnnounced) {

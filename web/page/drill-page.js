@@ -18,7 +18,6 @@ const tabOrder = [buttons[0], box, buttons[1]];
 let drill = null;
 let boxLosingFocus = false;
 let boxHasFocus = false;
-let announcedOdd = false;
 
 /** @type {DrillView} */
 const view = {
@@ -40,22 +39,32 @@ const view = {
         if (boxLosingFocus) queueMicrotask(() => target.focus());
         else target.focus();
     },
-    nameMark(words) {
-        // A picture with a name while there is a mark; nothing at all while there is none.
-        const mark = $('mark');
+    setSpokenName(name, words) {
+        const control = $(name);
+        if (control === box) {
+            box.setAttribute('aria-label', words);
+            return;
+        }
+        // A label that shows signs (the problem, the mark) is a picture named in words while
+        // it shows something, and nothing at all while it is empty.
         if (words) {
-            mark.setAttribute('role', 'img');
-            mark.setAttribute('aria-label', words);
+            control.setAttribute('role', 'img');
+            control.setAttribute('aria-label', words);
         } else {
-            mark.removeAttribute('role');
-            mark.removeAttribute('aria-label');
+            control.removeAttribute('role');
+            control.removeAttribute('aria-label');
         }
     },
     announce(words) {
-        // A live region speaks when its text changes, so the same words twice differ by a
-        // trailing no-break space.
-        announcedOdd = !announcedOdd;
-        $('announcer').textContent = announcedOdd ? words : `${words}\u00a0`;
+        // A new alert each time, outside any live region: a screen reader speaks an alert as it
+        // appears, before what the focus move that follows makes it say. (A live region waits
+        // its turn behind that, and the pupil's next key cancels it.) The closing zero-width
+        // space keeps Orca from ending the words with a ".", which Japanese speech reads
+        // ピリオド; Orca adds one after a letter or a digit, and strips real spaces.
+        const alert = document.createElement('p');
+        alert.setAttribute('role', 'alert');
+        alert.textContent = `${words}\u200b`;
+        $('announcer').replaceChildren(alert);
     },
 };
 

@@ -14,9 +14,9 @@ export interface DrillView {
     getText(control: ControlName): string;
     setVisible(control: ControlName, visible: boolean): void;
     setFocus(control: ControlName): void;
-    /** The mark's name for a screen reader, in words. */
-    nameMark(words: string): void;
-    /** Said once to a screen reader. */
+    /** What a screen reader calls the control, where its caption would not read right. */
+    setSpokenName(control: ControlName, words: string): void;
+    /** Said once to a screen reader, at once. */
     announce(words: string): void;
 }
 

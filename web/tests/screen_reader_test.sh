@@ -3,7 +3,8 @@
 # tests/orca_session.sh), in Firefox ESR or Chromium: 出題, a wrong answer, an empty answer,
 # the right answer, 出題 again and the second problem answered. What Orca says is checked at
 # each step, and that the typed digits reached the answer box (Orca did not take them as its
-# own keys).
+# own keys). With SEIFU_JAPANESE_SPEECH set, two whole problems as a Japanese pupil hears
+# them instead (tests/heard_in_japanese.sh).
 #   screen_reader_test.sh firefox|chromium WWW_FOLDER
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
@@ -66,27 +67,39 @@ trap 'echo "--- what the screen reader said:"; spoken | sed "s/^/    /"; kill "$
 wait_for_speech '^Finished loading'
 sleep 1
 
+if [ -n "${SEIFU_JAPANESE_SPEECH:-}" ]; then
+    source "$here/../../tests/heard_in_japanese.sh"
+    status=0
+    two_problems_heard_in_japanese || status=$?
+    trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+    echo "what reached the speech engine:"
+    heard_transcript | sed 's/^/    /'
+    [ "$status" = 0 ] && echo PASS
+    exit "$status"
+fi
+
 for number in 1 2; do
-    # 出題: the answer box is spoken with its problem, in focus mode, so that digits go in.
+    # 出題: the problem is announced once, and the answer box is spoken by its own short name,
+    # in focus mode, so that digits go in.
     press space
-    problem_said=$(wait_for_speech "^第${number}問 ")
-    wait_for_speech '＝ entry'
+    problem_said=$(wait_for_speech "^だい${number}もん ")
+    wait_for_speech '^こたえ entry'
     wait_for_speech '^Focus mode'
-    problem=${problem_said#第${number}問 }
+    problem=${problem_said#だい${number}もん }
     right=$(product_of "$problem")
     echo "problem $number: $problem, product $right" >&2
 
     if [ "$number" = 1 ]; then
         # shellcheck disable=SC2046
         press $(keys_for $((right + 1))) Return Return
-        wait_for_speech '^不正解'
+        wait_for_speech '^ふせいかい'
         press Tab space
-        wait_for_speech '^答えが入っていません'
+        wait_for_speech '^こたえが はいっていません'
     fi
     # shellcheck disable=SC2046
     press $(keys_for "$right") Return Return
-    # The verdict says the digits reached the box: 正解 comes only for the right number.
-    wait_for_speech '^正解'
+    # The verdict says the digits reached the box: せいかい comes only for the right number.
+    wait_for_speech '^せいかい'
     expect_not_said 'No more headings'
 done
 trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT

@@ -6,10 +6,11 @@
 #include <QAccessible>
 #include <vector>
 
+#include "flow/spoken_texts.h"
 #include "window/tests/window_driver.h"
 
 // What the window tells a screen reader: its role and title, the names of its pictures and
-// of the answer box, and what it announces as the drill goes on.
+// of the answer box, and what it announces as the drill goes on, and when.
 namespace drill {
 namespace {
 
@@ -41,13 +42,15 @@ protected:
         QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
     }
 
-    // The notifications raised since the last call.
+    // The words of the notifications raised since the last call. Each notification's name is
+    // its words and a space, after which Orca adds no "." (read ピリオド in Japanese).
     std::vector<QString> announcements() {
         WindowDriver::settle();
         std::vector<QString> said;
         for (const Raised& r : raised) {
-            if (r.type == QAccessible::ObjectShow && r.role == QAccessible::Notification)
-                said.push_back(r.name);
+            if (r.type != QAccessible::ObjectShow || r.role != QAccessible::Notification) continue;
+            EXPECT_TRUE(r.name.endsWith(u' ')) << r.name.toStdString();
+            said.push_back(r.name.chopped(1));
         }
         raised.clear();
         return said;
@@ -63,34 +66,85 @@ protected:
     WindowDriver drive;
 };
 
+// The title shows as it is; where it is only heard, it is in kana (「負の数」 is not まけのかず).
 TEST_F(AccessibilityTest, WindowIsAWindowWithItsTitleAndNamedPictures) {
+    const QString heardTitle = QStringLiteral("せいのかず ふのかずの けいさんれんしゅう");
     QAccessibleInterface* window = accessibleOf(drive.window.get());
     EXPECT_EQ(window->role(), QAccessible::Window);
-    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("「正の数・負の数」の計算練習"));
+    EXPECT_EQ(drive.window->windowTitle(), QStringLiteral("「正の数・負の数」の計算練習"));
+    EXPECT_EQ(window->text(QAccessible::Name), heardTitle);
     EXPECT_EQ(accessibleOf(drive.window->findChild<QWidget*>(QStringLiteral("banner")))
                   ->text(QAccessible::Name),
-              QStringLiteral("「正の数・負の数」の計算練習"));
+              heardTitle);
     EXPECT_EQ(accessibleOf(drive.window->findChild<QWidget*>(QStringLiteral("creditStrip")))
                   ->text(QAccessible::Name),
-              QStringLiteral("制作：seifu-drill 開発チーム"));
+              QStringLiteral("せいさく セイフドリル かいはつチーム"));
     EXPECT_EQ(announcements(), std::vector<QString>()) << "nothing is announced at start";
 }
 
-TEST_F(AccessibilityTest, EachPoseAnnouncesItsNumberAndProblemAndNamesTheBox) {
+// Each pose says the problem once, in words: the announcement carries it, and the box has a
+// short name of its own and no label that a screen reader would read out as well.
+TEST_F(AccessibilityTest, EachPoseAnnouncesItsNumberAndProblemOnce) {
     announcements();
-    pose();
-    const QString first = drive.caption(Control::ProblemLabel);
-    EXPECT_EQ(announcements(), std::vector<QString>{QStringLiteral("第1問 ") + first});
-    EXPECT_EQ(nameOf(Control::AnswerBox), first);
+    for (int number = 1; number <= 2; ++number) {
+        SCOPED_TRACE(number);
+        pose();
+        const DrillState& state = drive.window->drillScreen().state();
+        const QString spoken =
+            QString::fromStdString(spokenProblem(state.firstFactor, state.secondFactor));
+        EXPECT_EQ(announcements(),
+                  std::vector<QString>{QStringLiteral("だい%1もん ").arg(number) + spoken});
+        EXPECT_EQ(nameOf(Control::AnswerBox), QStringLiteral("こたえ"));
+        EXPECT_TRUE(accessibleOf(drive.window->control(Control::AnswerBox))
+                        ->relations(QAccessible::Labelled)
+                        .isEmpty());
+        EXPECT_EQ(nameOf(Control::ProblemLabel), spoken);
+        EXPECT_EQ(drive.caption(Control::ProblemLabel), QString::fromStdString(state.problemText));
 
+        drive.type(QString::number(drive.shownProduct()));
+        drive.press(Qt::Key_Return);
+        drive.press(Qt::Key_Return);
+        announcements();
+    }
+}
+
+// What a reaction announces comes before the focus it moves: the key the pupil presses next
+// cuts short what the screen reader has queued, and the problem or the verdict is what must
+// have been said.
+TEST_F(AccessibilityTest, AnnouncementsComeBeforeTheFocusMoves) {
+    const auto announcedBeforeFocus = [&](Control focused) {
+        WindowDriver::settle();
+        QAccessibleInterface* target = accessibleOf(drive.window->control(focused));
+        int announced = -1;
+        int focusAt = -1;
+        for (int i = 0; i < static_cast<int>(raised.size()); ++i) {
+            if (raised[i].role == QAccessible::Notification && announced < 0) announced = i;
+            if (raised[i].type == QAccessible::Focus &&
+                raised[i].name == target->text(QAccessible::Name))
+                focusAt = i;
+        }
+        raised.clear();
+        EXPECT_GE(announced, 0) << "nothing announced";
+        EXPECT_GE(focusAt, 0) << "no focus event for " << controlName(focused);
+        return announced < focusAt;
+    };
+    raised.clear();
+    pose();
+    EXPECT_TRUE(announcedBeforeFocus(Control::AnswerBox)) << "pose";
+    drive.type(QString::number(drive.shownProduct() + 1));
+    drive.press(Qt::Key_Return);
+    raised.clear();
+    drive.press(Qt::Key_Return);
+    EXPECT_TRUE(announcedBeforeFocus(Control::AnswerBox)) << "wrong answer";
+    drive.press(Qt::Key_Tab);
+    raised.clear();
+    drive.press(Qt::Key_Space);
+    EXPECT_TRUE(announcedBeforeFocus(Control::AnswerBox)) << "empty answer";
     drive.type(QString::number(drive.shownProduct()));
     drive.press(Qt::Key_Return);
+    raised.clear();
     drive.press(Qt::Key_Return);
-    announcements();
-    drive.press(Qt::Key_Space);
-    const QString second = drive.caption(Control::ProblemLabel);
-    EXPECT_EQ(announcements(), std::vector<QString>{QStringLiteral("第2問 ") + second});
-    EXPECT_EQ(nameOf(Control::AnswerBox), second) << "the box's name follows the problem";
+    EXPECT_TRUE(announcedBeforeFocus(Control::PoseButton)) << "right answer";
 }
 
 struct VerdictCase {
@@ -121,11 +175,11 @@ TEST_P(VerdictAnnouncementTest, VerdictIsAnnouncedInWordsAndNamesTheMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Verdicts, VerdictAnnouncementTest,
-    ::testing::Values(VerdictCase{"right", "○", "正解", "正解"},
-                      VerdictCase{"wrong", "×", "不正解",
-                                  "不正解。もう一度、答えを入力してください"},
-                      VerdictCase{"", "？", "答えが入っていません",
-                                  "答えが入っていません。答えを入力してください"}),
+    ::testing::Values(VerdictCase{"right", "○", "せいかい", "せいかい"},
+                      VerdictCase{"wrong", "×", "ふせいかい",
+                                  "ふせいかい もう いちど こたえを にゅうりょく してください"},
+                      VerdictCase{"", "？", "こたえが はいっていません",
+                                  "こたえが はいっていません こたえを にゅうりょく してください"}),
     [](const auto& info) { return std::string(*info.param.answer ? info.param.answer : "empty"); });
 
 TEST_F(AccessibilityTest, ARepeatedWrongAnswerIsAnnouncedAgain) {

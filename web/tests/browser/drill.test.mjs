@@ -11,7 +11,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { serve } from '../../serve.mjs';
 import { openChromium, openFirefox, openWebKit } from './engines.mjs';
 import { get, startApache, startNginx } from './web-servers.mjs';
-import { fullWidth, productOf } from './page-state.mjs';
+import { fullWidth, productOf, spokenFormOf } from './page-state.mjs';
 
 /** @typedef {import('./engines.mjs').Engine} Engine */
 // An engine as a scenario gets it: one that can play whatever the scenario needs.
@@ -49,7 +49,7 @@ const scenarios = [
         s = await pose(e);
         assert.equal(s.number, '第1問');
         assert.deepEqual([...s.visible].sort(), [...rowShown].sort());
-        assert.equal(s.announcement, `第1問 ${s.problem}`);
+        assert.equal(s.announcement, `だい1もん ${spokenFormOf(s.problem)}`);
         const answer = String(productOf(s.problem));
         await e.type(answer);
         await e.press('Enter');
@@ -57,8 +57,8 @@ const scenarios = [
         assert.deepEqual([s.focus, s.mark, s.box], ['judgeButton', '', answer], 'Enter hands over');
         await e.press('Enter');
         s = await e.state();
-        assert.deepEqual([s.mark, s.markName, s.focus, s.box], ['○', '正解', 'poseButton', answer]);
-        assert.equal(s.announcement, '正解');
+        assert.deepEqual([s.mark, s.markName, s.focus, s.box], ['○', 'せいかい', 'poseButton', answer]);
+        assert.equal(s.announcement, 'せいかい');
         assert.ok(!s.visible.includes('judgeButton') && s.visible.includes('poseButton'));
         await e.press('Enter');
         s = await e.state();
@@ -91,9 +91,9 @@ const scenarios = [
         await e.press('Enter');
         s = await e.state();
         assert.deepEqual([s.mark, s.markName, s.box, s.focus, s.number],
-            ['×', '不正解', '', 'answerBox', '第1問']);
+            ['×', 'ふせいかい', '', 'answerBox', '第1問']);
         assert.ok(!s.visible.includes('poseButton'), '出題 stays hidden');
-        assert.equal(s.announcement, '不正解。もう一度、答えを入力してください');
+        assert.equal(s.announcement, 'ふせいかい もう いちど こたえを にゅうりょく してください');
     }],
     ['an empty box: Enter does nothing, 判定 asks', async (e) => {
         await pose(e);
@@ -105,7 +105,7 @@ const scenarios = [
         await e.press('Space');
         s = await e.state();
         assert.deepEqual([s.mark, s.focus], ['？', 'answerBox']);
-        assert.equal(s.announcement, '答えが入っていません。答えを入力してください');
+        assert.equal(s.announcement, 'こたえが はいっていません こたえを にゅうりょく してください');
     }],
     ['"1000" is held in the box and emptied', async (e) => {
         await pose(e);
@@ -288,18 +288,23 @@ describe('chromium, before the module, for screen readers and installing', () =>
         assert.deepEqual([after.number, after.visible], ['', ['poseButton']]);
     }));
 
-    test('the box is named by the problem and the mark by its word', () => inChromium(async (e) => {
-        await e.open();
-        const s = await pose(e);
-        assert.equal(await e.page.getByRole('textbox', { name: s.problem, exact: true }).count(),
-            1);
-        await e.type(String(productOf(s.problem) + 1));
-        await e.press('Enter');
-        await e.press('Enter');
-        assert.equal(await e.page.getByRole('img', { name: '不正解', exact: true }).count(), 1);
-        assert.equal((await e.page.getByRole('status').textContent())?.trim(),
-            '不正解。もう一度、答えを入力してください');
-    }));
+    test('the box, the problem and the mark are named in words, and the verdict alerted',
+        () => inChromium(async (e) => {
+            await e.open();
+            const s = await pose(e);
+            // The problem is heard once, from the announcement: the box has a short name.
+            assert.equal(await e.page.getByRole('textbox', { name: 'こたえ', exact: true }).count(),
+                1);
+            assert.equal(await e.page.getByRole('img', { name: spokenFormOf(s.problem), exact: true })
+                .count(), 1);
+            await e.type(String(productOf(s.problem) + 1));
+            await e.press('Enter');
+            await e.press('Enter');
+            assert.equal(await e.page.getByRole('img', { name: 'ふせいかい', exact: true }).count(), 1);
+            assert.equal(await e.page.getByRole('alert').count(), 1, 'one announcement at a time');
+            assert.equal((await e.page.getByRole('alert').textContent())?.replace(/\u200b$/, ''),
+                'ふせいかい もう いちど こたえを にゅうりょく してください');
+        }));
 
     test('the page can be installed to the home screen', () => inChromium(async (e) => {
         await e.open();

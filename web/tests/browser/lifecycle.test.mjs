@@ -298,8 +298,10 @@ describe('outside accessibility checks (axe-core)', () => {
         await e.open();
         const description = await e.page.getAttribute('meta[name="description"]', 'content');
         assert.match(description ?? '', /正の数・負の数/);
+        // Only heard: in kana, so that 「負の数」 is not read まけのかず.
         assert.equal(await e.page.getByRole('heading', { level: 1 }).textContent(),
-            '「正の数・負の数」の計算練習');
+            'せいのかず ふのかずの けいさんれんしゅう');
+        assert.equal(await e.page.title(), '「正の数・負の数」の計算練習');
     });
 });
 

@@ -17,7 +17,7 @@ export function readState() {
         focus: document.activeElement ? document.activeElement.id : '',
         visible: ['poseButton', 'judgeButton', 'answerBox', 'numberLabel', 'problemLabel', 'mark',
             'band'].filter(shown),
-        announcement: ($('announcer').textContent ?? '').replace(/\u00a0$/, ''),
+        announcement: ($('announcer').textContent ?? '').replace(/\u200b$/, ''),
         ready: document.documentElement.dataset.ready === 'true',
     };
 }
@@ -31,7 +31,7 @@ export function readState() {
  * @property {string} box          what the answer box holds
  * @property {string} focus        the id of the focused element
  * @property {string[]} visible    the drill's controls on show
- * @property {string} announcement the live region's words
+ * @property {string} announcement the words last announced
  * @property {boolean} ready       whether the drill can be used
  */
 
@@ -45,6 +45,18 @@ export function productOf(problem) {
         .map((m) => (m[1] === undefined ? 0 : Number(m[1])));
     if (factors.length !== 2) throw new Error(`not a problem: ${problem}`);
     return factors[0] * factors[1];
+}
+
+/**
+ * A problem as a screen reader is to say it, such as "プラス3 かける マイナス4" for
+ * "(+3)×(-4)＝": signs as words, a zero bare.
+ * @param {string} problem
+ */
+export function spokenFormOf(problem) {
+    const factors = [...problem.matchAll(/\(([+-])(\d+)\)|0/g)]
+        .map((m) => (m[1] === undefined ? '0' : `${m[1] === '+' ? 'プラス' : 'マイナス'}${m[2]}`));
+    if (factors.length !== 2) throw new Error(`not a problem: ${problem}`);
+    return factors.join(' かける ');
 }
 
 /**
