@@ -36,6 +36,8 @@ constexpr int pointsToPixels(double points) {
 const QColor lightGreen(0xC0, 0xFF, 0xC0);
 const QColor yellow(0xFF, 0xFF, 0x80);
 const QColor red(0xFF, 0x00, 0x00);
+// The answer box's edge: 4.3 : 1 on the yellow; the page draws its edge in the same grey.
+const QColor edgeGrey(0x76, 0x76, 0x76);
 
 QFont gothic(double points) {
     // The drill was drawn for "ＭＳ ゴシック"; IPAGothic, which Debian ships, has the same
@@ -111,6 +113,24 @@ QLabel* makePicture(QWidget* parent, const char* name, QPoint place, const QStri
     return picture;
 }
 
+constexpr int focusRingWidth = 2;
+
+// The focus, drawn over a control's edge as two rings: the outer one stands out from what lies
+// outside the control, the inner one from the control's face.
+void drawFocusRing(QWidget* control, const FocusRing& ring, qreal radius) {
+    QPainter painter(control);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const auto drawRing = [&](const QColor& colour, qreal inset) {
+        painter.setPen(QPen(colour, focusRingWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        const qreal middle = inset + focusRingWidth / 2.0;
+        painter.drawRoundedRect(QRectF(control->rect()).adjusted(middle, middle, -middle, -middle),
+                                radius, radius);
+    };
+    drawRing(ring.outer, 0);
+    drawRing(ring.inner, focusRingWidth);
+}
+
 // Switching to another window and back, or opening the box's context menu, moves the focus
 // without the pupil leaving the box; those moves must not empty what was typed.
 bool movesInsideTheWindow(const QFocusEvent* event) {
@@ -149,6 +169,19 @@ void AnswerBox::focusOutEvent(QFocusEvent* event) {
     if (movesInsideTheWindow(event)) emit focusLost();
 }
 
+void AnswerBox::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    // The box lies on a band of its own colour: without an edge it could not be found.
+    const QColor face = palette().color(QPalette::Base);
+    if (hasFocus()) {
+        drawFocusRing(this, focusRingFor(palette().color(QPalette::Highlight), {face}, face), 0);
+    } else {
+        QPainter painter(this);
+        painter.setPen(edgeGrey);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
 void AnswerBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit enterPressed();
@@ -171,18 +204,10 @@ void DrillButton::paintEvent(QPaintEvent* event) {
     // over the button's edge that stands out from the window's ground outside it and from the
     // button's face inside it.
     if (!hasFocus() || parentWidget() == nullptr) return;
-    const FocusRing ring = focusRingFor(palette().color(QPalette::Highlight), drawnFace(),
-                                        parentWidget()->palette().color(QPalette::Window));
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    const auto drawRing = [&](const QColor& colour, qreal inset) {
-        painter.setPen(QPen(colour, focusRingWidth));
-        const qreal middle = inset + focusRingWidth / 2.0;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(middle, middle, -middle, -middle), 3, 3);
-    };
-    drawRing(ring.outer, 0);
-    drawRing(ring.inner, focusRingWidth);
+    drawFocusRing(this,
+                  focusRingFor(palette().color(QPalette::Highlight), drawnFace(),
+                               parentWidget()->palette().color(QPalette::Window)),
+                  3);
 }
 
 // The colours the style paints the face in just inside where the ring goes, on each side: a

@@ -13,7 +13,8 @@
 namespace drill {
 
 // The answer box. It reports focus moves inside the window and the Enter key, and takes digits
-// and signs straight from the keyboard even while a Japanese input method is on.
+// and signs straight from the keyboard even while a Japanese input method is on. Its edge and
+// its focus are drawn, since its ground is the band's own yellow.
 class AnswerBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 };
 
@@ -43,8 +45,6 @@ protected:
 
 private:
     std::vector<QColor> drawnFace() const;
-
-    static constexpr int focusRingWidth = 2;
 };
 
 // The drill window. It shows what the screen flow asks for and forwards the pupil's actions;

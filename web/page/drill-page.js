@@ -21,7 +21,12 @@ let boxHasFocus = false;
 
 /** @type {DrillView} */
 const view = {
-    setCaption(name, text) { $(name).textContent = text; },
+    setCaption(name, text) {
+        const caption = $(name).querySelector('.caption');
+        if (!caption) return;
+        caption.textContent = text;
+        fitCaption(/** @type {HTMLElement} */ (caption));
+    },
     setText(name, text) { /** @type {HTMLInputElement} */ ($(name)).value = text; },
     getText(name) { return /** @type {HTMLInputElement} */ ($(name)).value; },
     setVisible(name, visible) {
@@ -152,12 +157,45 @@ drillWindow.addEventListener('mousedown', (event) => {
     if (!tabOrder.includes(/** @type {any} */ (event.target))) event.preventDefault();
 });
 
+// The window fills the room the page leaves it (all of the screen but the update notice). On
+// narrow screens, where the controls are stacked, the stack fills the screen's width instead.
+const stage = $('stage');
 function fitToScreen() {
-    const scale = Math.min(window.innerWidth / 416, window.innerHeight / 207);
+    const scale = Math.min(stage.clientWidth / 416, stage.clientHeight / 207);
     drillWindow.style.setProperty('--scale', String(scale));
+    const wide = Math.max(1, document.documentElement.clientWidth / 416);
+    drillWindow.style.setProperty('--wide', String(wide));
 }
-window.addEventListener('resize', fitToScreen);
-fitToScreen();
+new ResizeObserver(fitToScreen).observe(stage);
+fitToScreen(); // now, not only at the next frame: some engines draw one first
+
+/**
+ * Draws a caption smaller while it is wider than its label: with the pupil's wider text
+ * spacing, a larger font or a face wider than the drill's, "(-10)×(-10)＝" would otherwise run
+ * under the answer box.
+ * @param {HTMLElement} caption
+ */
+function fitCaption(caption) {
+    const label = /** @type {HTMLElement} */ (caption.parentElement);
+    caption.style.fontSize = '';
+    const style = getComputedStyle(label);
+    const room = label.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    if (caption.offsetWidth > room) {
+        const size = parseFloat(getComputedStyle(caption).fontSize) * room / caption.offsetWidth;
+        caption.style.fontSize = `${Math.floor(size * 10) / 10}px`;
+    }
+}
+// A caption is fitted as it is set, and again whenever it or its label changes size: with
+// the pupil's text settings, or the layout.
+const fitted = new ResizeObserver((entries) => {
+    for (const { target } of entries) {
+        fitCaption(/** @type {HTMLElement} */ (target.querySelector('.caption') ?? target));
+    }
+});
+document.querySelectorAll('.caption').forEach((caption) => {
+    fitted.observe(caption);
+    fitted.observe(/** @type {Element} */ (caption.parentElement));
+});
 
 /**
  * Has the page say why the drill cannot start (start-problem.js says it).

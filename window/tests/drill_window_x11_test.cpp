@@ -81,7 +81,7 @@ TEST_F(X11WindowTest, DrawsEachScreenStateOnTheRealServer) {
     const QImage wrong = screenshot(QStringLiteral("wrong-answer"));
     EXPECT_EQ(wrong.pixelColor(9, 81), red);
     EXPECT_EQ(wrong.pixelColor(9, 121), yellow);
-    EXPECT_EQ(wrong.pixelColor(340, 158), yellow);
+    EXPECT_EQ(wrong.pixelColor(335, 150), yellow);
 
     drive.type(QString::number(drive.shownProduct()));
     drive.press(Qt::Key_Return);

@@ -84,7 +84,7 @@ TEST_F(WindowLayoutTest, OpenProblemShowsTheRowInItsColours) {
                        {"band above the problem", {9, 121}, yellow},
                        {"band beside the box", {300, 122}, yellow},
                        {"problem label", {9, 166}, yellow},
-                       {"answer box", {340, 158}, yellow},
+                       {"answer box", {335, 150}, yellow},
                        {"mark area", {353, 121}, yellow},
                        {"ground between band and mark", {348, 140}, lightGreen},
                        {"ground below the row", {60, 180}, lightGreen}});

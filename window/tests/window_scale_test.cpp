@@ -49,7 +49,7 @@ TEST(ScaleTest, PicturesStaySharpAndTheLayoutScales) {
         QPoint at;
         QColor colour;
     } spots[] = {{"number label", {9, 81}, red},         {"band", {9, 121}, yellow},
-                 {"answer box", {340, 158}, yellow},     {"mark area", {353, 121}, yellow},
+                 {"answer box", {335, 150}, yellow},     {"mark area", {353, 121}, yellow},
                  {"ground", {348, 140}, lightGreen},     {"ground", {3, 140}, lightGreen},
                  {"ground below", {60, 180}, lightGreen}};
     for (const auto& spot : spots) {

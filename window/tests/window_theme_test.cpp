@@ -11,7 +11,7 @@
 #include "window/tests/window_driver.h"
 
 // Whatever the desktop's theme and style, every text of the window reads well on its ground,
-// and the button that has the focus looks focused.
+// the button or the answer box that has the focus looks focused, and the box can be found.
 namespace drill {
 namespace {
 
@@ -175,6 +175,38 @@ void expectFocusRingReads(WindowDriver& drive, Control c) {
     }
 }
 
+// The answer box, whose ground is the band's own yellow, as drawn: its edge against the band
+// while another control has the focus, and its focus ring (outermost pixel against the band,
+// innermost against the box's face) while it has the focus. Measured on the top and the bottom
+// a quarter of the way in (the caret blinks in the middle) and at the middle of the right side;
+// on the left the problem's "＝" comes close.
+void expectAnswerBoxFound(WindowDriver& drive, bool focused) {
+    const QImage shown = shownImage(drive.window.get());
+    const QRect box = areaOf(drive, Control::AnswerBox);
+    const int quarter = box.left() + box.width() / 4;
+    const struct {
+        const char* side;
+        QPoint edge;
+        QPoint inward;
+    } sides[] = {{"top", {quarter, box.top()}, {0, 1}},
+                 {"bottom", {quarter, box.bottom()}, {0, -1}},
+                 {"right", {box.right(), box.center().y()}, {-1, 0}}};
+    for (const auto& side : sides) {
+        const QColor band = shown.pixelColor(side.edge - 2 * side.inward);
+        const QColor outer = shown.pixelColor(side.edge);
+        const QColor inner = shown.pixelColor(side.edge + 3 * side.inward);
+        const QColor face = shown.pixelColor(side.edge + 6 * side.inward);
+        EXPECT_GE(contrastRatio(outer, band), focusContrast)
+            << side.side << ": edge " << outer.name().toStdString() << " on the band "
+            << band.name().toStdString();
+        if (focused) {
+            EXPECT_GE(contrastRatio(inner, face), focusContrast)
+                << side.side << ": ring " << inner.name().toStdString() << " on the face "
+                << face.name().toStdString();
+        }
+    }
+}
+
 // Each style by name; "" keeps the one the application started with (the desktop's).
 class FocusTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -225,6 +257,20 @@ TEST_P(FocusTest, PoseButtonShowsTheFocusAtStartAndAfterARightAnswer) {
     EXPECT_GE(differingPixels(unfocused, atStart), visiblyDifferent) << "at start-up";
     EXPECT_GE(differingPixels(unfocused, afterRightAnswer), visiblyDifferent)
         << "after the flow moved the focus";
+}
+
+TEST_P(FocusTest, AnswerBoxCanBeFoundAndShowsTheFocus) {
+    WindowDriver drive;
+    drive.press(Qt::Key_Space);
+    ASSERT_EQ(drive.focused(), "answerBox");
+    const QImage focused = look(drive, Control::AnswerBox);
+    keepScreenshot(shownImage(drive.window.get()), QStringLiteral("focus-in-box-") + styleName);
+    expectAnswerBoxFound(drive, true);
+
+    drive.press(Qt::Key_Tab);
+    ASSERT_EQ(drive.focused(), "judgeButton");
+    EXPECT_GE(differingPixels(look(drive, Control::AnswerBox), focused), visiblyDifferent);
+    expectAnswerBoxFound(drive, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, FocusTest, ::testing::Values("", "Fusion", "Windows"),

@@ -229,18 +229,20 @@ export async function openWebKit(baseUrl) {
 
 /**
  * @param {string} baseUrl
- * @returns {Promise<Engine>}
+ * @param {{prefs?: Record<string, unknown>}} [options]  Firefox's preferences, as a pupil sets them
+ * @returns {Promise<Engine & {page: import('puppeteer-core').Page}>}
  */
-export async function openFirefox(baseUrl) {
+export async function openFirefox(baseUrl, { prefs = {} } = {}) {
     const browser = await puppeteer.launch({
         browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
-        protocol: 'webDriverBiDi',
+        protocol: 'webDriverBiDi', extraPrefsFirefox: prefs,
     });
     const page = await browser.newPage();
     await page.setViewport({ width: 1024, height: 768 });
     return {
         ...pageEngine(page, baseUrl),
         name: 'firefox',
+        page,
         async press(key) {
             if (key === 'Shift+Tab') {
                 await page.keyboard.down('Shift');
