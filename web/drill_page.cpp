@@ -78,8 +78,12 @@ DrillScreen screen(pageView);
 }  // namespace
 }  // namespace drill
 
-// The flow's reactions, as the page reports them (module._poseClicked() and so on).
+// The flow's reactions, as the page reports them (module._poseClicked() and so on), and the
+// version the drill was built as.
 extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* drillVersion() {
+    return SEIFU_VERSION;
+}
 EMSCRIPTEN_KEEPALIVE void windowLoaded() {
     drill::screen.windowLoaded();
 }

@@ -14,6 +14,10 @@ import { parseArgs } from 'node:util';
 import compression from 'compression';
 import serveStatic from 'serve-static';
 
+// The page's files but index.html, sw.js and the manifest are named by their content, such as
+// drill.3f9a0c2b7e41d5a8.js (web/page_names.cmake).
+const namedByContent = /\.[0-9a-f]{16}\.[a-z0-9]+$/;
+
 /**
  * The headers every answer carries: the page's own content security policy (the one its
  * index.html names) with frame-ancestors, which only a header can carry.
@@ -75,10 +79,12 @@ export function pageHandler(folder) {
         dotfiles: 'ignore',
         fallthrough: false,
         redirect: false,
-        // Every answer is checked again with the server (ETag, Last-Modified): a new version
-        // of the page is seen at once, and the service worker's script is never kept.
+        // The page, the service worker and the manifest are checked again with the server
+        // before each use (ETag, Last-Modified): a new version is seen at once, and the service
+        // worker's script is never kept. A file named by its content never changes.
         cacheControl: false,
-        setHeaders: (response) => response.setHeader('Cache-Control', 'no-cache'),
+        setHeaders: (response, path) => response.setHeader('Cache-Control',
+            namedByContent.test(path) ? 'public, max-age=31536000, immutable' : 'no-cache'),
     });
     /**
      * @param {import('node:http').IncomingMessage} request

@@ -232,6 +232,8 @@ async function start() {
     drill._windowLoaded();
     buttons.forEach((button) => { button.disabled = false; });
     buttons[0].focus();
+    // Which version runs, for whoever looks after the page (and its tests).
+    document.documentElement.dataset.version = drill.UTF8ToString(drill._drillVersion());
     document.documentElement.dataset.ready = 'true';
     performance.mark('drill-ready'); // 出題 can be used from here on
     keepForNextVisit();

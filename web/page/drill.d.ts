@@ -22,6 +22,9 @@ export interface DrillView {
 
 /** The screen flow compiled to WebAssembly, driving the view it was created with. */
 export interface DrillModule {
+    /** The version the drill was built as, such as "1.0.0" (a pointer to its text). */
+    _drillVersion(): number;
+    UTF8ToString(pointer: number): string;
     _windowLoaded(): void;
     _poseClicked(): void;
     _judgeClicked(): void;

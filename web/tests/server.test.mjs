@@ -18,14 +18,17 @@ import { get } from './browser/web-servers.mjs';
 const source = fileURLToPath(new URL('../..', import.meta.url));
 const serverScript = join(source, 'web/serve.mjs');
 
-// A folder with the page's index.html, a script, a WebAssembly file, a file whose name has a
-// space and Japanese in it, a hidden file, and links out of the folder and within it.
+// A folder with the page's index.html, scripts (one named by its content), the manifest, a
+// WebAssembly file, a file whose name has a space and Japanese in it, a hidden file, and links
+// out of the folder and within it.
 const work = mkdtempSync(join(tmpdir(), 'seifu-serve-'));
 const www = join(work, 'www');
 mkdirSync(join(www, 'sub'), { recursive: true });
 copyFileSync(join(source, 'web/page/index.html'), join(www, 'index.html'));
 writeFileSync(join(www, 'drill-page.js'), `// ${'the page module '.repeat(200)}\n`);
 writeFileSync(join(www, 'sw.js'), 'self.addEventListener("fetch", () => {});\n');
+writeFileSync(join(www, 'manifest.webmanifest'), '{}\n');
+writeFileSync(join(www, 'drill.0123456789abcdef.js'), '// named by its content\n');
 writeFileSync(join(www, 'drill.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
 writeFileSync(join(www, '先生 の資料.txt'), 'れんしゅう\n');
 writeFileSync(join(www, '.secret'), 'not for pupils\n');
@@ -145,10 +148,12 @@ describe('the server, asked for the page', () => {
         assert.equal((await get(`${base}/drill-page.js`, { 'If-Modified-Since': modified })).status, 304);
     });
 
-    test('nothing is kept without asking, the worker\'s script least of all', async () => {
-        for (const path of ['/', '/sw.js', '/drill.wasm']) {
+    test('nothing is kept without asking, the worker\'s script least of all, but what is named by its content', async () => {
+        for (const path of ['/', '/sw.js', '/manifest.webmanifest', '/drill-page.js']) {
             assert.equal((await fetch(base + path)).headers.get('cache-control'), 'no-cache', path);
         }
+        assert.equal((await fetch(`${base}/drill.0123456789abcdef.js`)).headers.get('cache-control'),
+            'public, max-age=31536000, immutable');
     });
 
     test('the kinds the page needs', async () => {

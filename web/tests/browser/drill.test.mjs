@@ -2,7 +2,9 @@
 // scenarios, each run in every engine that can play it. Serves the built page itself.
 //   SEIFU_WWW=build-web/www node --test   (WebKit needs an X server: run under xvfb-run)
 import assert from 'node:assert/strict';
-import { chmodSync, cpSync, existsSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import {
+    chmodSync, cpSync, existsSync, mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync,
+} from 'node:fs';
 import { mkdir } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -277,7 +279,7 @@ async function inChromium(run) {
 
 describe('chromium, before the module, for screen readers and installing', () => {
     test('the buttons do nothing until the drill has loaded', () => inChromium(async (e) => {
-        await e.page.route('**/drill.js', () => {}); // never answered, nor the load event
+        await e.page.route('**/drill.*.js', () => {}); // never answered, nor the load event
         await e.page.goto(baseUrl, { waitUntil: 'commit' });
         await sleep(500);
         const before = await e.state();
@@ -374,11 +376,19 @@ for (const [serverName, start] of /** @type {const} */ ([['nginx', startNginx], 
             const etag = page.headers.get('etag');
             assert.ok(etag && page.headers.get('last-modified'));
             assert.equal((await get(base, { 'If-None-Match': etag, 'Accept-Encoding': 'gzip' })).status, 304);
-            for (const [file, type] of [['drill.js', 'javascript'], ['start-problem.js', 'javascript'],
-                ['manifest.webmanifest', 'application/manifest+json']]) {
+            const names = readdirSync(www);
+            /** @param {RegExp} pattern */
+            const named = (pattern) => /** @type {string} */ (names.find((n) => pattern.test(n)));
+            for (const [file, type, cache] of [
+                [named(/^drill\.[0-9a-f]{16}\.js$/), 'javascript', 'public, max-age=31536000, immutable'],
+                [named(/^start-problem\.[0-9a-f]{16}\.js$/), 'javascript', 'public, max-age=31536000, immutable'],
+                ['manifest.webmanifest', 'application/manifest+json', 'no-cache'],
+                ['sw.js', 'javascript', 'no-cache']]) {
                 const reply = await get(base + file, { 'Accept-Encoding': 'gzip' });
                 assert.ok(String(reply.headers['content-type']).includes(type), `${file}: ${reply.headers['content-type']}`);
                 assert.equal(reply.headers['content-encoding'], 'gzip', file);
+                // Named by its content, a file never changes; the others are asked after each time.
+                assert.equal(reply.headers['cache-control'], cache, file);
             }
             for (const path of ['passwd', '.hidden', 'nothing-here']) {
                 const { status } = await fetch(base + path);

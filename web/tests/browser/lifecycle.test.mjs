@@ -1,23 +1,16 @@
 // The page around the drill: on every screen from a small phone to a large tablet, when it
-// cannot start, to outside accessibility checks (axe-core), and through an update put on a
-// school's web server. Mostly in Chromium, whose mobile emulation and network control the
-// checks need; WebKit where its driver can play them.
+// cannot start, and to outside accessibility checks (axe-core). Mostly in Chromium, whose
+// mobile emulation and network control the checks need; WebKit where its driver can play them.
+// (Updates: updates.test.mjs.)
 //   SEIFU_WWW=build-web/www node --test   (WebKit needs an X server: run under xvfb-run)
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
-import {
-    appendFileSync, chmodSync, cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync,
-    utimesSync, writeFileSync,
-} from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../serve.mjs';
 import { launchChromium, openChromium, openWebKit } from './engines.mjs';
 import { productOf } from './page-state.mjs';
-import { startNginx } from './web-servers.mjs';
 
 /** @typedef {import('./engines.mjs').ChromiumEngine} ChromiumEngine */
 
@@ -204,11 +197,12 @@ describe('when the drill cannot start', () => {
         }
     });
 
-    for (const file of ['drill.js', 'drill-page.js']) {
-        test(`when ${file} fails to load, the page says so and loads again on request`, async () => {
+    // The files by the names they have before the build names them by their content.
+    for (const file of ['drill', 'drill-page']) {
+        test(`when ${file}.js fails to load, the page says so and loads again on request`, async () => {
             let blocked = true;
             const { context, page } = await openWith(async (c) => {
-                await c.route(`**/${file}`, (route) => (blocked ? route.abort() : route.continue()));
+                await c.route(`**/${file}.*.js`, (route) => (blocked ? route.abort() : route.continue()));
             });
             try {
                 assert.match(await shownText(page, '#startProblem'), /読み込めませんでした/);
@@ -239,7 +233,7 @@ describe('when the drill cannot start', () => {
     test('until the drill is ready, its buttons look disabled too', async () => {
         const colours = async (/** @type {boolean} */ block) => {
             const { context, page } = await openWith(async (c) => {
-                if (block) await c.route('**/drill.js', () => {}); // never answered
+                if (block) await c.route('**/drill.*.js', () => {}); // never answered
             });
             try {
                 if (!block) await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
@@ -305,160 +299,3 @@ describe('outside accessibility checks (axe-core)', () => {
         assert.equal(await e.page.title(), '「正の数・負の数」の計算練習');
     });
 });
-
-/** @param {string} file */
-const sha256 = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
-
-/** @param {string} folder @param {Date} when */
-function touchAll(folder, when) {
-    for (const name of readdirSync(folder)) utimesSync(join(folder, name), when, when);
-}
-
-/**
- * A new version of the page, as a new build would be: two files change and the service
- * worker is written again for them by the build's own script.
- * @param {string} site
- * @param {string[]} changed  which of the two changed files to put online now
- */
-function putVersionB(site, changed = ['index.html', 'drill.css']) {
-    if (changed.includes('index.html')) {
-        const page = readFileSync(join(site, 'index.html'), 'utf8');
-        writeFileSync(join(site, 'index.html'), page.replace('<html lang="ja">', '<html lang="ja" data-edition="B">'));
-    }
-    if (changed.includes('drill.css')) appendFileSync(join(site, 'drill.css'), '/* version B */\n');
-}
-
-/**
- * Writes sw.js for the site's files as they are.
- * @param {string} site
- */
-function writeServiceWorker(site) {
-    const files = [...readFileSync(join(site, 'sw.js'), 'utf8').matchAll(/^\s+'([^']+)': '[0-9a-f]{64}',$/gm)]
-        .map((m) => m[1]).filter((f) => f !== './');
-    execFileSync('cmake', [`-DDIR=${site}`, `-DFILES=${files.join('|')}`,
-        `-DTEMPLATE=${join(source, 'web/page/sw.js.in')}`, '-P', join(source, 'web/page_digest.cmake')]);
-}
-
-/**
- * What the page's kept files are, by their SHA-256, read in the page.
- * @returns {Promise<Record<string, string>>}
- */
-async function keptFiles() {
-    /** @type {Record<string, string>} */
-    const kept = {};
-    for (const name of await caches.keys()) {
-        const cache = await caches.open(name);
-        for (const request of await cache.keys()) {
-            const body = await (/** @type {Response} */ (await cache.match(request))).arrayBuffer();
-            const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', body));
-            const path = new URL(request.url).pathname.replace(/^\//, '') || './';
-            kept[`${name} ${path}`] = Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
-        }
-    }
-    return kept;
-}
-
-// A school's server keeps the files a month old, as a copy or an unpacked archive does; a
-// server that sends no Cache-Control lets the browser keep them for days without asking.
-for (const [serverName, options] of /** @type {const} */ ([
-    ['a plain web server (Last-Modified, no Cache-Control)', { plain: true }],
-    ['nginx with the shipped configuration', { plain: false }],
-])) {
-    describe(`an update put on ${serverName}`, () => {
-        const site = mkdtempSync(join(tmpdir(), 'seifu-update-'));
-        /** @type {{baseUrl: string, stop: () => Promise<void>}} */
-        let web;
-        /** @type {ChromiumEngine} */
-        let e;
-        before(async () => {
-            cpSync(www, site, { recursive: true });
-            chmodSync(site, 0o755);
-            touchAll(site, new Date(Date.now() - 30 * 24 * 3600 * 1000));
-            web = await startNginx(site, options);
-            e = await openChromium(web.baseUrl);
-        });
-        after(async () => {
-            await e?.close();
-            await web?.stop();
-            rmSync(site, { recursive: true, force: true });
-        });
-
-        const edition = () => e.page.evaluate(() => document.documentElement.dataset.edition ?? 'A');
-
-        test('reaches the pupil at the second load, whole, without a reload under a problem', async () => {
-            await e.open();
-            await e.page.evaluate(() => navigator.serviceWorker.ready);
-            await e.open(); // from now on under the service worker
-            assert.ok(await e.page.evaluate(() => navigator.serviceWorker.controller !== null));
-
-            putVersionB(site);
-            writeServiceWorker(site);
-
-            // The first load after the update shows the version the pupil has, and fetches
-            // the new one in the background; the pupil, mid-problem, is told and kept.
-            await e.open();
-            assert.equal(await edition(), 'A');
-            await e.press('Space');
-            await e.type('12');
-            await e.page.waitForSelector('#updateNotice', { state: 'visible', timeout: 10000 });
-            const kept = await e.state();
-            assert.deepEqual([kept.number, kept.box, kept.focus], ['第1問', '12', 'answerBox'],
-                'nothing reloaded under the pupil');
-            await e.page.screenshot({ path: `${shots}/update-notice.png` });
-
-            // The second load is the new version, every file of it.
-            await e.open();
-            assert.equal(await edition(), 'B');
-            const files = await e.page.evaluate(keptFiles);
-            const names = new Set(Object.keys(files).map((k) => k.split(' ')[0]));
-            assert.equal(names.size, 1, `one version kept: ${[...names]}`);
-            for (const [key, digest] of Object.entries(files)) {
-                const file = key.split(' ')[1];
-                assert.equal(digest, sha256(join(site, file === './' ? 'index.html' : file)), `${file} is version B's`);
-            }
-
-            // And it still starts with no network.
-            await e.context.setOffline(true);
-            try {
-                await e.open();
-                assert.equal(await edition(), 'B');
-                await e.press('Space');
-                const { problem } = await e.state();
-                await e.type(String(productOf(problem)));
-                await e.press('Enter');
-                await e.press('Enter');
-                assert.equal((await e.state()).mark, '○');
-            } finally {
-                await e.context.setOffline(false);
-            }
-        });
-
-        if (options.plain) {
-            test('a version half put online is not taken, and the whole one is', async () => {
-                // Version C: its worker and page are online, its style sheet not yet.
-                const page = readFileSync(join(site, 'index.html'), 'utf8');
-                writeFileSync(join(site, 'index.html'), page.replace('data-edition="B"', 'data-edition="C"'));
-                const styles = readFileSync(join(site, 'drill.css'));
-                appendFileSync(join(site, 'drill.css'), '/* version C */\n');
-                writeServiceWorker(site);
-                writeFileSync(join(site, 'drill.css'), styles);
-
-                await e.open();
-                const update = () => e.page.evaluate(async () => {
-                    const registration = await navigator.serviceWorker.ready;
-                    await registration.update().catch(() => {});
-                    // The install ends one way or the other before the next check.
-                    await new Promise((settled) => { setTimeout(settled, 1500); });
-                });
-                await update();
-                await e.open();
-                assert.equal(await edition(), 'B', 'the half-online version is not taken');
-
-                appendFileSync(join(site, 'drill.css'), '/* version C */\n');
-                await update();
-                await e.open();
-                assert.equal(await edition(), 'C');
-            });
-        }
-    });
-}

@@ -1,9 +1,10 @@
 // Debian's nginx and Apache, each started on a free loopback port with the configuration the
 // project ships for schools (web/serving/), serving a folder: the page as a school's server
-// gives it. Only the address and the folder are changed from the shipped files.
+// gives it. Only the address and the folder are changed from the shipped files. And Python's
+// small server, which sends no caching headers at all.
 import { spawn } from 'node:child_process';
 import { get as httpGet } from 'node:http';
-import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { connect, createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -56,10 +57,12 @@ function answers(port) {
  * @param {string} program
  * @param {string[]} args
  * @param {string} errorLog
+ * @param {boolean} [logsItself]  whether the server writes its own log (or it goes to errorLog)
  * @returns {Promise<{baseUrl: string, stop: () => Promise<void>}>}
  */
-async function run(prefix, port, program, args, errorLog) {
-    const server = spawn(program, args, { stdio: ['ignore', 'inherit', 'inherit'] });
+async function run(prefix, port, program, args, errorLog, logsItself = true) {
+    const output = logsItself ? 'inherit' : openSync(errorLog, 'a');
+    const server = spawn(program, args, { stdio: ['ignore', output, output] });
     for (let i = 0; i < 100 && server.exitCode === null && !(await answers(port)); ++i) await sleep(50);
     if (server.exitCode !== null || !(await answers(port))) {
         server.kill();
@@ -67,10 +70,13 @@ async function run(prefix, port, program, args, errorLog) {
     }
     return {
         baseUrl: `http://127.0.0.1:${port}/`,
+        // Stops the server, once (a test may stop it to go offline, and again at its end).
         async stop() {
-            const exited = new Promise((done) => { server.once('exit', done); });
-            server.kill('SIGTERM');
-            await exited;
+            if (server.exitCode === null && server.signalCode === null) {
+                const exited = new Promise((done) => { server.once('exit', done); });
+                server.kill('SIGTERM');
+                await exited;
+            }
             rmSync(prefix, { recursive: true, force: true });
         },
     };
@@ -112,6 +118,20 @@ http {
     return run(prefix, port, '/usr/sbin/nginx',
         ['-p', prefix, '-c', join(prefix, 'nginx.conf'), '-g', 'daemon off;'],
         join(prefix, 'error.log'));
+}
+
+/**
+ * Serves the folder with Python's own small server, as a teacher might try the page: the files'
+ * Last-Modified, and no Cache-Control at all.
+ * @param {string} folder
+ */
+export async function startPython(folder) {
+    const prefix = serverFolder();
+    const port = await freePort();
+    // Its log of every request goes to a file, not among the tests' output.
+    return run(prefix, port, '/usr/bin/python3',
+        ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', folder],
+        join(prefix, 'server.log'), false);
 }
 
 /**
