@@ -3,7 +3,7 @@
 // Chromebook) beside the same for a page with one button and one small module (bench/floor),
 // memory, and a long soak in the page. A benchmark: nothing here passes or fails.
 //   node bench/page_bench.mjs WWW_FOLDER [COLD_LOADS] [SOAK_CYCLES]
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../web/serve.mjs';
@@ -20,6 +20,14 @@ const median = (values) => {
     return sorted[Math.floor(sorted.length / 2)];
 };
 
+// A file of the page by the name it has before the build names it by its content
+// ("drill.js" is served as "drill.3f9a0c2b7e41d5a8.js").
+const built = (name) => {
+    const dot = name.lastIndexOf('.');
+    const named = new RegExp(`^${name.slice(0, dot)}\\.[0-9a-f]{16}\\${name.slice(dot)}$`);
+    return readdirSync(www).find((file) => file === name || named.test(file));
+};
+
 function sizes() {
     const groups = [
         ['the drill: its WebAssembly inside its JavaScript', ['drill.js']],
@@ -33,7 +41,7 @@ function sizes() {
         let raw = 0;
         let gz = 0;
         for (const file of files) {
-            const bytes = readFileSync(`${www}/${file}`);
+            const bytes = readFileSync(`${www}/${built(file)}`);
             raw += bytes.length;
             gz += gzipSync(bytes, { level: 9 }).length;
         }
