@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <vector>
 
 #include "window/colour_contrast.h"
 #include "window/tests/window_driver.h"
@@ -146,65 +147,57 @@ int differingPixels(const QImage& a, const QImage& b) {
 // A frame around the caption differs from the unfocused button in a few hundred pixels.
 constexpr int visiblyDifferent = 150;
 
-// The ring round a focused button, as drawn: at the middle of each side, its outermost pixel
-// against the window's ground just outside the button, and its innermost against the face
-// just inside it.
-void expectFocusRingReads(WindowDriver& drive, Control c) {
-    const QImage shown = shownImage(drive.window.get());
-    const QRect button = areaOf(drive, c);
-    const QPoint middle = button.center();
-    const struct {
-        const char* side;
-        QPoint edge;    // the button's outermost pixel on this side
-        QPoint inward;  // one pixel towards the middle
-    } sides[] = {{"top", {middle.x(), button.top()}, {0, 1}},
-                 {"bottom", {middle.x(), button.bottom()}, {0, -1}},
-                 {"left", {button.left(), middle.y()}, {1, 0}},
-                 {"right", {button.right(), middle.y()}, {-1, 0}}};
-    for (const auto& side : sides) {
-        const QColor ground = shown.pixelColor(side.edge - 2 * side.inward);
+// One side of a control as drawn: its outermost pixel, and the way to its middle.
+struct Side {
+    const char* name;
+    QPoint edge;
+    QPoint inward;  // one pixel towards the middle
+};
+
+// At each side, the control's outermost pixel against what lies just outside it: an edge or a
+// ring over the edge that shows where the control is. With the focus, a ring's innermost pixel
+// (three in) against the control's face further in (faceDepth).
+void expectEdgeAndRing(const QImage& shown, const std::vector<Side>& sides, bool focused,
+                       int faceDepth) {
+    for (const Side& side : sides) {
+        const QColor outside = shown.pixelColor(side.edge - 2 * side.inward);
         const QColor outer = shown.pixelColor(side.edge);
+        EXPECT_GE(contrastRatio(outer, outside), focusContrast)
+            << side.name << ": " << outer.name().toStdString() << " on "
+            << outside.name().toStdString() << " outside";
+        if (!focused) continue;
         const QColor inner = shown.pixelColor(side.edge + 3 * side.inward);
-        const QColor face = shown.pixelColor(side.edge + 5 * side.inward);
-        EXPECT_GE(contrastRatio(outer, ground), focusContrast)
-            << side.side << ": ring " << outer.name().toStdString() << " on the ground "
-            << ground.name().toStdString();
+        const QColor face = shown.pixelColor(side.edge + faceDepth * side.inward);
         EXPECT_GE(contrastRatio(inner, face), focusContrast)
-            << side.side << ": ring " << inner.name().toStdString() << " on the face "
+            << side.name << ": ring " << inner.name().toStdString() << " on the face "
             << face.name().toStdString();
     }
 }
 
-// The answer box, whose ground is the band's own yellow, as drawn: its edge against the band
-// while another control has the focus, and its focus ring (outermost pixel against the band,
-// innermost against the box's face) while it has the focus. Measured on the top and the bottom
-// a quarter of the way in (the caret blinks in the middle) and at the middle of the right side;
-// on the left the problem's "＝" comes close.
+// The ring round a focused button, at the middle of each side.
+void expectFocusRingReads(WindowDriver& drive, Control c) {
+    const QRect button = areaOf(drive, c);
+    const QPoint middle = button.center();
+    expectEdgeAndRing(shownImage(drive.window.get()),
+                      {{"top", {middle.x(), button.top()}, {0, 1}},
+                       {"bottom", {middle.x(), button.bottom()}, {0, -1}},
+                       {"left", {button.left(), middle.y()}, {1, 0}},
+                       {"right", {button.right(), middle.y()}, {-1, 0}}},
+                      true, 5);
+}
+
+// The answer box, whose ground is the band's own yellow: its edge against the band, and with
+// the focus its ring. Measured on the top and the bottom a quarter of the way in (the caret
+// blinks in the middle) and at the middle of the right side; on the left the problem's "＝"
+// comes close.
 void expectAnswerBoxFound(WindowDriver& drive, bool focused) {
-    const QImage shown = shownImage(drive.window.get());
     const QRect box = areaOf(drive, Control::AnswerBox);
     const int quarter = box.left() + box.width() / 4;
-    const struct {
-        const char* side;
-        QPoint edge;
-        QPoint inward;
-    } sides[] = {{"top", {quarter, box.top()}, {0, 1}},
-                 {"bottom", {quarter, box.bottom()}, {0, -1}},
-                 {"right", {box.right(), box.center().y()}, {-1, 0}}};
-    for (const auto& side : sides) {
-        const QColor band = shown.pixelColor(side.edge - 2 * side.inward);
-        const QColor outer = shown.pixelColor(side.edge);
-        const QColor inner = shown.pixelColor(side.edge + 3 * side.inward);
-        const QColor face = shown.pixelColor(side.edge + 6 * side.inward);
-        EXPECT_GE(contrastRatio(outer, band), focusContrast)
-            << side.side << ": edge " << outer.name().toStdString() << " on the band "
-            << band.name().toStdString();
-        if (focused) {
-            EXPECT_GE(contrastRatio(inner, face), focusContrast)
-                << side.side << ": ring " << inner.name().toStdString() << " on the face "
-                << face.name().toStdString();
-        }
-    }
+    expectEdgeAndRing(shownImage(drive.window.get()),
+                      {{"top", {quarter, box.top()}, {0, 1}},
+                       {"bottom", {quarter, box.bottom()}, {0, -1}},
+                       {"right", {box.right(), box.center().y()}, {-1, 0}}},
+                      focused, 6);
 }
 
 // Each style by name; "" keeps the one the application started with (the desktop's).

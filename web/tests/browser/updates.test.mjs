@@ -52,22 +52,27 @@ function partsInPage() {
  * @property {() => Promise<void>} close
  */
 
+/**
+ * A tab driven by Playwright or by Puppeteer, whose pages share these calls.
+ * @param {any} page
+ * @param {() => Promise<any>} newPage
+ * @returns {Tab}
+ */
+function pageTab(page, newPage) {
+    return {
+        async go(url) { await page.goto(url); },
+        async reload() { await page.reload(); },
+        run: (fn, arg) => page.evaluate(fn, arg),
+        async newTab() { return pageTab(await newPage(), newPage); },
+    };
+}
+
 /** @returns {Promise<Browser>} */
 async function chromiumBrowser() {
     const browser = await launchChromium();
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-    /** @param {import('playwright-core').Page} page @returns {Tab} */
-    const tab = (page) => ({
-        async go(url) { await page.goto(url); },
-        async reload() { await page.reload(); },
-        run: (fn, arg) => page.evaluate(/** @type {any} */ (fn), arg),
-        async newTab() { return tab(await context.newPage()); },
-    });
-    return {
-        name: 'Chromium',
-        open: async () => tab(await context.newPage()),
-        close: () => browser.close(),
-    };
+    const newPage = () => context.newPage();
+    return { name: 'Chromium', open: async () => pageTab(await newPage(), newPage), close: () => browser.close() };
 }
 
 /** @returns {Promise<Browser>} */
@@ -76,18 +81,8 @@ async function firefoxBrowser() {
         browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
         protocol: 'webDriverBiDi',
     });
-    /** @param {import('puppeteer-core').Page} page @returns {Tab} */
-    const tab = (page) => ({
-        async go(url) { await page.goto(url); },
-        async reload() { await page.reload(); },
-        run: (fn, arg) => /** @type {any} */ (page.evaluate(/** @type {any} */ (fn), arg)),
-        async newTab() { return tab(await browser.newPage()); },
-    });
-    return {
-        name: 'Firefox',
-        open: async () => tab(await browser.newPage()),
-        close: () => browser.close(),
-    };
+    const newPage = () => browser.newPage();
+    return { name: 'Firefox', open: async () => pageTab(await newPage(), newPage), close: () => browser.close() };
 }
 
 /** @returns {Promise<Browser>} */
