@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../serve.mjs';
 import { launchChromium, openChromium, openWebKit } from './engines.mjs';
-import { productOf } from './page-state.mjs';
+import { productOf, shown } from './page-state.mjs';
 
 /** @typedef {import('./engines.mjs').ChromiumEngine} ChromiumEngine */
 
@@ -169,7 +169,7 @@ describe('when the drill cannot start', () => {
 
     /** @param {import('playwright-core').Page} page @param {string} selector */
     const shownText = async (page, selector) => {
-        await page.waitForSelector(selector, { state: 'visible', timeout: 12000 });
+        await page.waitForFunction(shown, selector, { timeout: 12000 });
         return (await page.textContent(selector))?.trim() ?? '';
     };
 

@@ -11,6 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { chromium } from 'playwright-core';
 import { serve } from '../../serve.mjs';
 import { chromiumFlags, launchChromium, openFirefox } from './engines.mjs';
+import { shown } from './page-state.mjs';
 import { contrastRatio, decodePng, hex } from './pixels.mjs';
 
 /** @typedef {import('./pixels.mjs').Rgb} Rgb */
@@ -441,11 +442,13 @@ describe('wider text spacing and a larger minimum font', () => {
                 }
                 await page.goto(baseUrl, { waitUntil: 'commit' });
                 const message = block === 'all' ? '#notStarting' : '#startProblem';
-                await page.waitForSelector(message, { state: 'visible', timeout: 12000 });
+                await page.waitForFunction(shown, message, { timeout: 12000 });
                 await applyTextSpacing(page);
                 await page.evaluate(() => new Promise((done) => { requestAnimationFrame(() => requestAnimationFrame(done)); }));
                 await page.screenshot({ path: `${shots}/low-vision/minimum-font-24-${block}.png`, fullPage: true });
-                expectNothingClippedOrCovered(await page.evaluate(textPlaces), `24 px, ${reason}`);
+                const laid = await page.evaluate(textPlaces);
+                assert.ok(laid.places.some((p) => `#${p.id}` === message), `${reason}: no message shown`);
+                expectNothingClippedOrCovered(laid, `24 px, ${reason}`);
                 await page.close();
             });
         }

@@ -65,3 +65,15 @@ export function spokenFormOf(problem) {
  */
 export const fullWidth = (text) => [...text]
     .map((c) => (c === '-' ? '－' : String.fromCharCode(c.charCodeAt(0) + 0xFEE0))).join('');
+
+/**
+ * Whether what the selector names is drawn: the page has been painted (so its style sheet is in
+ * force), and the element is laid out and visible (a state Playwright's own wait does not see
+ * when only a style's animation makes it visible). Runs in the page.
+ * @param {string} selector
+ */
+export function shown(selector) {
+    const element = document.querySelector(selector);
+    return performance.getEntriesByType('paint').length > 0 && element !== null
+        && element.getClientRects().length > 0 && getComputedStyle(element).visibility === 'visible';
+}
