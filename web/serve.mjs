@@ -14,9 +14,18 @@ import { parseArgs } from 'node:util';
 import compression from 'compression';
 import serveStatic from 'serve-static';
 
-// The page's files but index.html, sw.js and the manifest are named by their content, such as
-// drill.3f9a0c2b7e41d5a8.js (web/page_names.cmake).
-const namedByContent = /\.[0-9a-f]{16}\.[a-z0-9]+$/;
+/**
+ * How long a browser may keep a file of the page. The page and the manifest are checked again
+ * with the server before each use (ETag, Last-Modified): a new version is seen at once. The
+ * service worker's script is never kept: two versions of it have the same size and, copied
+ * with the same time stamp, the same validators. The rest are named by their content, such as
+ * drill.3f9a0c2b7e41d5a8.js (web/page_names.cmake), and never change.
+ * @param {string} path
+ */
+function cacheControlFor(path) {
+    if (/\.[0-9a-f]{16}\.[a-z0-9]+$/.test(path)) return 'public, max-age=31536000, immutable';
+    return /(^|[/\\])sw\.js$/.test(path) ? 'no-store' : 'no-cache';
+}
 
 /**
  * The headers every answer carries: the page's own content security policy (the one its
@@ -79,12 +88,8 @@ export function pageHandler(folder) {
         dotfiles: 'ignore',
         fallthrough: false,
         redirect: false,
-        // The page, the service worker and the manifest are checked again with the server
-        // before each use (ETag, Last-Modified): a new version is seen at once, and the service
-        // worker's script is never kept. A file named by its content never changes.
         cacheControl: false,
-        setHeaders: (response, path) => response.setHeader('Cache-Control',
-            namedByContent.test(path) ? 'public, max-age=31536000, immutable' : 'no-cache'),
+        setHeaders: (response, path) => response.setHeader('Cache-Control', cacheControlFor(path)),
     });
     /**
      * @param {import('node:http').IncomingMessage} request

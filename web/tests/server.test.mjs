@@ -149,9 +149,10 @@ describe('the server, asked for the page', () => {
     });
 
     test('nothing is kept without asking, the worker\'s script least of all, but what is named by its content', async () => {
-        for (const path of ['/', '/sw.js', '/manifest.webmanifest', '/drill-page.js']) {
+        for (const path of ['/', '/manifest.webmanifest', '/drill-page.js']) {
             assert.equal((await fetch(base + path)).headers.get('cache-control'), 'no-cache', path);
         }
+        assert.equal((await fetch(`${base}/sw.js`)).headers.get('cache-control'), 'no-store');
         assert.equal((await fetch(`${base}/drill.0123456789abcdef.js`)).headers.get('cache-control'),
             'public, max-age=31536000, immutable');
     });

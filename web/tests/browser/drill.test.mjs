@@ -383,11 +383,12 @@ for (const [serverName, start] of /** @type {const} */ ([['nginx', startNginx], 
                 [named(/^drill\.[0-9a-f]{16}\.js$/), 'javascript', 'public, max-age=31536000, immutable'],
                 [named(/^start-problem\.[0-9a-f]{16}\.js$/), 'javascript', 'public, max-age=31536000, immutable'],
                 ['manifest.webmanifest', 'application/manifest+json', 'no-cache'],
-                ['sw.js', 'javascript', 'no-cache']]) {
+                ['sw.js', 'javascript', 'no-store']]) {
                 const reply = await get(base + file, { 'Accept-Encoding': 'gzip' });
                 assert.ok(String(reply.headers['content-type']).includes(type), `${file}: ${reply.headers['content-type']}`);
                 assert.equal(reply.headers['content-encoding'], 'gzip', file);
-                // Named by its content, a file never changes; the others are asked after each time.
+                // Named by its content, a file never changes; the others are asked after each
+                // time, and the service worker's script is never kept.
                 assert.equal(reply.headers['cache-control'], cache, file);
             }
             for (const path of ['passwd', '.hidden', 'nothing-here']) {

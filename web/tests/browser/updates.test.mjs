@@ -1,7 +1,7 @@
 // A new version of the page put on a school's server, in every engine a pupil has: Chromium,
 // Firefox ESR and WebKit (the engine of every iPad browser); through a plain web server
 // (Python's: Last-Modified, no Cache-Control) and through nginx with the shipped
-// configuration; the files a month old, as a copy or an unpacked archive keeps them. Two real
+// configuration; the files weeks old, as a copy or an unpacked archive keeps them. Two real
 // builds: A (this checkout's, SEIFU_WWW) and B (SEIFU_WWW_B, made by build_version_b.sh),
 // which differ in the page, its style sheet, its page script and its C++. At every load each
 // part that runs says which version it is; the first load after B is online is A's whole, and
@@ -119,22 +119,25 @@ async function loaded(tab) {
     throw new Error('the drill did not start');
 }
 
-/** @param {string} folder */
-function aMonthOld(folder) {
-    const then = new Date(Date.now() - 30 * 24 * 3600 * 1000);
-    for (const name of readdirSync(folder)) utimesSync(join(folder, name), then, then);
-}
+// Files dated as a copy or an unpacked archive keeps them: A's a month old, B's (made later)
+// a few days younger.
+const daysAgo = (/** @type {number} */ days) => new Date(Math.floor(Date.now() / 1000 - days * 24 * 3600) * 1000);
+const madeA = daysAgo(30);
+const madeB = daysAgo(27);
 
 /**
- * Puts files of a built page on the site, as copying a folder over the old one does: files of
+ * Puts files of version B on the site, as copying a folder over the old one does: files of
  * the same name are replaced, the old version's others stay.
  * @param {string} from
  * @param {string} site
  * @param {(name: string) => boolean} [which]
+ * @param {Date} [when]  the time stamp B's files have
  */
-function copyOnto(from, site, which = () => true) {
-    for (const name of readdirSync(from).filter(which)) cpSync(join(from, name), join(site, name));
-    aMonthOld(site);
+function copyOnto(from, site, which = () => true, when = madeB) {
+    for (const name of readdirSync(from).filter(which)) {
+        cpSync(join(from, name), join(site, name));
+        utimesSync(join(site, name), when, when);
+    }
 }
 
 // The page, the service worker and the manifest keep their names; the rest are named by their
@@ -151,7 +154,7 @@ function newSite() {
     chmodSync(site, 0o755); // readable by nginx's workers
     sites.push(site);
     cpSync(www, site, { recursive: true });
-    aMonthOld(site);
+    for (const name of readdirSync(site)) utimesSync(join(site, name), madeA, madeA);
     return site;
 }
 after(() => { for (const site of sites) rmSync(site, { recursive: true, force: true }); });
@@ -263,6 +266,32 @@ for (const openBrowser of browsers) {
         });
     }
 }
+
+// Two versions' sw.js have the same size; copied with the same time stamps, nginx gives them the
+// same ETag, and a browser that revalidated the old one would never see the new.
+test('Chromium, nginx, B copied with A\'s very time stamps: B still reaches the pupil', async () => {
+    const site = newSite();
+    const server = await startNginx(site);
+    const browser = await chromiumBrowser();
+    try {
+        const where = (/** @type {string} */ step) => `Chromium, nginx, the same time stamps, ${step}`;
+        const tab = await browser.open();
+        await tab.go(server.baseUrl);
+        const versions = { A: (await loaded(tab)).cxx, B: `${(await loaded(tab)).cxx}.1` };
+        await tab.run(() => navigator.serviceWorker.ready.then(() => true));
+        await tab.reload();
+        await loaded(tab);
+        copyOnto(wwwB, site, () => true, madeA);
+        await tab.reload();
+        expectWhole(await loaded(tab), 'A', versions, where('B online: reload 1'));
+        await waitInPage(tab, (parts) => parts.notice, 'the notice of a new version');
+        await tab.reload();
+        expectWhole(await loaded(tab), 'B', versions, where('B online: reload 2'));
+    } finally {
+        await browser.close();
+        await server.stop();
+    }
+});
 
 describe('a version half put online', () => {
     for (const [what, firstPart, secondPart] of /** @type {const} */ ([
