@@ -139,9 +139,11 @@ buttons.forEach((button) => {
     });
 });
 
-// Tab goes round the window's own controls, as in the desktop window.
+// Tab goes round the window's own controls, as in the desktop window. (WebKitGTK names
+// Shift+Tab's key "Unidentified": GTK reports it as a key of its own, ISO_Left_Tab.)
 document.addEventListener('keydown', (event) => {
-    if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey) return;
+    const tab = event.key === 'Tab' || (event.key === 'Unidentified' && event.code === 'Tab');
+    if (!tab || event.altKey || event.ctrlKey || event.metaKey) return;
     const reachable = tabOrder.filter(
         (control) => !control.hidden && !('leaving' in control.dataset)
             && !(control instanceof HTMLButtonElement && control.disabled));
