@@ -74,24 +74,27 @@ const view = {
 };
 
 let hidings = 0;
+// How long a control that had the focus stays in the accessibility tree once it looks hidden.
+const leavingMs = 1000;
 
 /**
  * Hides a control that has the focus as soon as it looks hidden, but takes it out of the
- * accessibility tree only two frames later, after the browser has reported where the focus
- * went. Removed at once, a screen reader (Orca in Firefox and Chromium) hears of the removal
- * first, moves its own point of regard to the new focus silently, and then neither speaks the
- * answer box nor lets the pupil type into it.
+ * accessibility tree only a while later, once a screen reader has dealt with the focus move.
+ * A screen reader that finds the control gone first (Orca in Firefox and Chromium, which handle
+ * events some time after they happen, the longer the busier the computer) moves its own point
+ * of regard to the new focus silently, and then neither speaks the control that has the focus
+ * nor, for the answer box, lets the pupil type into it.
  * @param {HTMLElement} control
  */
 function hideOnceFocusHasMoved(control) {
     // Numbered, so that only the latest hiding asked of the control ends it.
     const hiding = String(++hidings);
     control.dataset.leaving = hiding;
-    requestAnimationFrame(() => requestAnimationFrame(() => {
+    setTimeout(() => {
         if (control.dataset.leaving !== hiding) return;
         delete control.dataset.leaving;
         control.hidden = true;
-    }));
+    }, leavingMs);
 }
 
 // A switch to another window or tab moves the focus without the pupil leaving the box, and

@@ -273,7 +273,9 @@ function textPlaces() {
     const places = [];
     for (const id of ids) {
         const element = /** @type {HTMLElement} */ (document.getElementById(id));
-        if (!element || element.hidden || getComputedStyle(element).display === 'none'
+        // A control on its way out (data-leaving) is no longer seen.
+        if (!element || element.hidden || 'leaving' in element.dataset
+            || getComputedStyle(element).display === 'none'
             || getComputedStyle(element).visibility === 'hidden') continue;
         const texts = [];
         const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
