@@ -1,7 +1,7 @@
 # Two whole problems as a blind Japanese pupil does them, keyboard only, with Orca speaking
 # Japanese (orca_session.sh with SEIFU_JAPANESE_SPEECH): each problem answered wrong, then
-# empty, then right. The pupil presses each key 1.5 s after Orca has finished echoing the key
-# before, and a key press cuts off whatever Orca still has queued, as it does for a pupil.
+# empty, then right. The pupil listens to all that is said after each key before pressing the
+# next; a key pressed while Orca speaks would cut off whatever it still has queued.
 # Sourced by a screen reader test after orca_session.sh; inside the session, with the drill
 # focused and 出題 its focus:
 #   two_problems_heard_in_japanese
@@ -13,10 +13,10 @@
 now() { date +%s.%N | cut -c1-14; }
 utterances() { wc -l <"$engine_log"; }
 
-# Presses a key, then waits until the engine has said the first thing Orca began after it (its
-# echo of the key), and 1.5 s more.
+# Presses a key, then listens: waits until the engine has said something after it (at least
+# Orca's echo of the key) and has then been quiet for a second, all it began having ended.
 press_paced() {
-    local before start lasts _
+    local before ended _
     before=$(utterances)
     printf '%s %s\n' "$(now)" "$1" >>"$keys_log"
     xdotool key --clearmodifiers "$1"
@@ -24,12 +24,12 @@ press_paced() {
         [ "$(utterances)" -gt "$before" ] && break
         sleep 0.1
     done
-    if read -r start lasts _ < <(tail -n +"$((before + 1))" "$engine_log"); then
-        sleep "$(awk -v start="$start" -v lasts="$lasts" -v now="$(now)" \
-            'BEGIN { wait = start + lasts + 1.5 - now; printf "%.2f", (wait > 0 ? wait : 0) }')"
-    else
-        sleep 1.5
-    fi
+    for _ in $(seq 1 300); do
+        ended=$(tail -n +"$((before + 1))" "$engine_log" |
+            awk '{ if ($1 + $2 > end) end = $1 + $2 } END { printf "%.2f", end }')
+        awk -v ended="$ended" -v now="$(now)" 'BEGIN { exit !(now >= ended + 1) }' && break
+        sleep 0.1
+    done
 }
 press_keys_paced() { for key in "$@"; do press_paced "$key"; done; }
 

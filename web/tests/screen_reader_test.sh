@@ -20,7 +20,7 @@ start_orca
 node "$here/../serve.mjs" "$www" 0 >"$HOME/serve.out" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 50); do
-    url=$(grep -o 'http://127.0.0.1:[0-9]*/' "$HOME/serve.out" | head -n 1 || true)
+    url=$(grep -s -o 'http://127.0.0.1:[0-9]*/' "$HOME/serve.out" | head -n 1 || true)
     [ -n "$url" ] && break
     sleep 0.1
 done
