@@ -203,6 +203,22 @@ async function waitInPage(tab, until, what = 'the page') {
     throw new Error(`${what} did not come`);
 }
 
+/**
+ * Version A opened in a new tab, and loaded again once its worker keeps it for offline use.
+ * @param {Browser} browser
+ * @param {string} url
+ * @returns {Promise<{tab: Tab, versions: {A: string, B: string}, first: Parts, kept: Parts}>}
+ */
+async function openVersionA(browser, url) {
+    const tab = await browser.open();
+    await tab.go(url);
+    const first = await loaded(tab);
+    const versions = { A: first.cxx, B: `${first.cxx}.1` };
+    await tab.run(() => navigator.serviceWorker.ready.then(() => true));
+    await tab.reload();
+    return { tab, versions, first, kept: await loaded(tab) };
+}
+
 const browsers = [chromiumBrowser, firefoxBrowser, webKitBrowser];
 const servers = /** @type {const} */ ([['Python\'s http.server', startPython], ['nginx, shipped configuration', startNginx]]);
 
@@ -219,14 +235,9 @@ for (const openBrowser of browsers) {
             try {
                 const where = (/** @type {string} */ step) => `${browser.name}, ${serverName}, ${step}`;
                 const url = server.baseUrl;
-                const tab = await browser.open();
-                await tab.go(url);
-                const first = await loaded(tab);
-                const versions = { A: first.cxx, B: `${first.cxx}.1` };
+                const { tab, versions, first, kept } = await openVersionA(browser, url);
                 expectWhole(first, 'A', versions, where('first visit'));
-                await tab.run(() => navigator.serviceWorker.ready.then(() => true));
-                await tab.reload();
-                expectWhole(await loaded(tab), 'A', versions, where('reload, kept for offline'));
+                expectWhole(kept, 'A', versions, where('reload, kept for offline'));
                 assert.ok(await tab.run(() => navigator.serviceWorker.controller !== null));
 
                 copyOnto(wwwB, site);
@@ -275,12 +286,7 @@ test('Chromium, nginx, B copied with A\'s very time stamps: B still reaches the 
     const browser = await chromiumBrowser();
     try {
         const where = (/** @type {string} */ step) => `Chromium, nginx, the same time stamps, ${step}`;
-        const tab = await browser.open();
-        await tab.go(server.baseUrl);
-        const versions = { A: (await loaded(tab)).cxx, B: `${(await loaded(tab)).cxx}.1` };
-        await tab.run(() => navigator.serviceWorker.ready.then(() => true));
-        await tab.reload();
-        await loaded(tab);
+        const { tab, versions } = await openVersionA(browser, server.baseUrl);
         copyOnto(wwwB, site, () => true, madeA);
         await tab.reload();
         expectWhole(await loaded(tab), 'A', versions, where('B online: reload 1'));
@@ -304,12 +310,7 @@ describe('a version half put online', () => {
             const browser = await chromiumBrowser();
             try {
                 const where = (/** @type {string} */ step) => `Chromium, half online (${what}), ${step}`;
-                const tab = await browser.open();
-                await tab.go(server.baseUrl);
-                const versions = { A: (await loaded(tab)).cxx, B: `${(await loaded(tab)).cxx}.1` };
-                await tab.run(() => navigator.serviceWorker.ready.then(() => true));
-                await tab.reload();
-                await loaded(tab);
+                const { tab, versions } = await openVersionA(browser, server.baseUrl);
 
                 copyOnto(wwwB, site, firstPart);
                 for (const step of ['reload 1', 'reload 2']) {
