@@ -100,9 +100,8 @@ for number in 1 2; do
     press $(keys_for "$right") Return Return
     # The verdict says the digits reached the box: せいかい comes only for the right number.
     wait_for_speech '^せいかい'
-    # The focus is back on 出題. A pupil hears where it is before pressing a key: pressed at
-    # once, the key can overtake events Orca has still to handle from the verdict (判定 leaving
-    # the page), and Orca then takes the answer box for the button it saw leave and says nothing.
+    # The focus is back on 出題, and a pupil hears so before pressing it (a key pressed at once
+    # would overtake what Orca still has to handle from the verdict).
     wait_for_speech '^出題 push button'
     sleep 0.5
     expect_not_said 'No more headings'
