@@ -148,6 +148,18 @@ std::vector<char*> withPreferredPlatform(int argc, char* argv[]) {
     return arguments;
 }
 
+// A screen reader turned on while the drill is open must find it. Qt 6.4 looks at the desktop's
+// accessibility status once, as the application starts, and never joins the accessibility bus
+// if it was off then: the drill joins it always, as GTK programs do. Where Qt follows the GTK
+// theme, GTK's own bridge would join it too, as a second, empty "seifu-drill" beside the real
+// one; the drill has no GTK window for it to show. A setting the user made is kept.
+void joinTheAccessibilityBusAlways() {
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+    if (!qEnvironmentVariableIsSet("NO_AT_BRIDGE")) qputenv("NO_AT_BRIDGE", "1");
+}
+
 // Ends the program once its window has closed, without taking down Qt's Wayland connection.
 // Qt 6.4's Wayland client can hang forever there: a read that its event thread was asked to
 // make is left half begun when the thread is told to stop, and the thread that reads frame
@@ -169,6 +181,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(SEIFU_VERSION));
     if (const std::optional<int> status = answerCommandLine(argc, argv)) return *status;
 
+    joinTheAccessibilityBusAlways();
     qtHandler = qInstallMessageHandler(startupMessageHandler);
     std::vector<char*> qtArguments = withPreferredPlatform(argc, argv);
     int qtArgc = static_cast<int>(qtArguments.size()) - 1;

@@ -93,6 +93,14 @@ CONF
     : >"$engine_log"
 }
 
+# The desktop's accessibility bus, as a session starts it before any screen reader: its status
+# stays off until Orca turns it on. start_orca starts it too, where it is not running yet.
+start_accessibility_bus() {
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$HOME/atspi.log" 2>&1 &
+    bus_launcher=$!
+    pids+=($!)
+}
+
 start_orca() {
     # Sound goes nowhere: with the default PulseAudio output speech-dispatcher fails when
     # there is no sound server.
@@ -104,14 +112,17 @@ start_orca() {
         printf 'AudioOutputMethod "libao"\nAddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\nDefaultModule espeak-ng\n' \
             >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
     fi
-    # Only the helpers' start-up is retried, never a check of what is tested.
+    # Only the helpers' start-up is retried, never a check of what is tested. A bus started
+    # before (and what runs on it) is kept.
+    local own_bus=no
+    if [ -z "${bus_launcher:-}" ]; then own_bus=yes; fi
     for attempt in 1 2 3; do
-        /usr/libexec/at-spi-bus-launcher --launch-immediately >"$HOME/atspi.log" 2>&1 &
-        pids+=($!)
+        if [ "$own_bus" = yes ]; then start_accessibility_bus; fi
         # Orca buffers its debug file unless it is a terminal: `script` gives it one, and
         # writes each line through to the log at once.
         script --quiet --flush --command 'orca --replace --debug-file=/dev/stdout' "$orca_log" \
             </dev/null >/dev/null 2>&1 &
+        local orca=$!
         pids+=($!)
         mark=0
         if wait_for_speech 'Screen reader on' >/dev/null 2>&1; then
@@ -119,8 +130,8 @@ start_orca() {
             return 0
         fi
         echo "screen reader start-up $attempt failed; trying again" >&2
-        kill "${pids[@]}" 2>/dev/null || true
-        pids=()
+        kill "$orca" 2>/dev/null || true
+        if [ "$own_bus" = yes ]; then kill "$bus_launcher" 2>/dev/null || true; fi
         rm -f "$orca_log"
     done
     echo "FAIL: Orca did not start"

@@ -13,7 +13,7 @@ fi
 program=$2
 start_orca
 
-QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$HOME/drill.out" 2>&1 &
+QT_QPA_PLATFORM=xcb "$program" >"$HOME/drill.out" 2>&1 &
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --pid "${pids[-1]}" | head -n 1)
 xdotool windowfocus "$window"
