@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { connect } from 'node:net';
 import { networkInterfaces, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -128,11 +128,15 @@ describe('the server, asked for the page', () => {
     after(() => server.close());
 
     test('every answer carries the page\'s policy, framing refused, and no sniffing', async () => {
+        const page = readFileSync(join(www, 'index.html'), 'utf8');
+        const pagePolicy = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(page)?.[1];
+        // Only the drill's own files and its WebAssembly; nothing the page does not use.
+        assert.match(pagePolicy ?? '', /^default-src 'self'; script-src 'self' 'wasm-unsafe-eval';/);
+        assert.match(pagePolicy ?? '', /object-src 'none'/);
         for (const path of ['/', '/sw.js', '/nothing-here']) {
             const response = await fetch(base + path);
             const policy = response.headers.get('content-security-policy') ?? '';
-            assert.match(policy, /^default-src 'none'; script-src 'self' 'wasm-unsafe-eval';/, path);
-            assert.match(policy, /; frame-ancestors 'none'$/, path);
+            assert.equal(policy, `${pagePolicy}; frame-ancestors 'none'`, path);
             assert.equal(response.headers.get('x-content-type-options'), 'nosniff', path);
             assert.equal(response.headers.get('referrer-policy'), 'no-referrer', path);
         }

@@ -153,7 +153,7 @@ export async function openChromium(baseUrl, { viewport = { width: 1024, height: 
 }
 
 // WebKitGTK's own small browser, wherever this machine's architecture keeps it.
-function miniBrowser() {
+export function miniBrowser() {
     const found = readdirSync('/usr/lib')
         .map((dir) => `/usr/lib/${dir}/webkit2gtk-4.1/MiniBrowser`)
         .find((path) => existsSync(path));

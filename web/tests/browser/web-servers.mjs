@@ -8,6 +8,7 @@ import { chmodSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync }
 import { connect, createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 /**
@@ -26,8 +27,10 @@ export function get(url, headers = {}) {
     });
 }
 
+/** @param {string} name  a file in web/serving/ */
+const shippedPath = (name) => fileURLToPath(new URL(`../../serving/${name}`, import.meta.url));
 /** @param {string} name */
-const shipped = (name) => readFileSync(new URL(`../../serving/${name}`, import.meta.url), 'utf8');
+const shipped = (name) => readFileSync(shippedPath(name), 'utf8');
 
 /** @returns {Promise<number>} a port nobody listens on just now */
 function freePort() {
@@ -90,20 +93,35 @@ function serverFolder() {
 }
 
 /**
- * Serves the folder with nginx and web/serving/nginx.conf, or, plain, as nginx serves any
- * folder out of the box: Last-Modified and ETag, no Cache-Control, no other header.
+ * Serves the folder with nginx as a school's server does, from the shipped files in
+ * web/serving/nginx/: as a site of its own (site.conf); or, with drillAt, as the school's own
+ * site, whose root is the folder, with the drill's snippet in a location for each copy of the
+ * drill (such as /math/drill/), as seifu-drill.conf says. Or, plain, as nginx serves any folder
+ * out of the box: Last-Modified and ETag, no Cache-Control, no other header.
  * @param {string} folder  readable by nginx's workers
- * @param {{plain?: boolean}} [options]
+ * @param {{plain?: boolean, drillAt?: string[], port?: number}} [options]  port: the one a
+ *   stopped server had, so that the site keeps its origin (and what browsers keep for it)
  */
-export async function startNginx(folder, { plain = false } = {}) {
+export async function startNginx(folder, { plain = false, drillAt = [], port: wanted } = {}) {
     const prefix = serverFolder();
-    const port = await freePort();
-    const site = plain
-        ? `server {\n    listen 127.0.0.1:${port};\n    root ${folder};\n    include /etc/nginx/mime.types;\n}\n`
-        : shipped('nginx.conf')
+    const port = wanted ?? await freePort();
+    const snippet = (/** @type {string} */ text) => text
+        .replaceAll('include snippets/seifu-drill.conf;', `include ${shippedPath('nginx/seifu-drill.conf')};`);
+    let site;
+    if (plain) {
+        site = `server {\n    listen 127.0.0.1:${port};\n    root ${folder};\n    include /etc/nginx/mime.types;\n}\n`;
+    } else if (drillAt.length === 0) {
+        site = snippet(shipped('nginx/site.conf'))
             .replace(/^\s*listen 80;$/m, `    listen 127.0.0.1:${port};`)
             .replace(/^\s*listen \[::\]:80;\n/m, '')
             .replace(/^(\s*root) [^;]+;$/m, `$1 ${folder};`);
+    } else {
+        const locations = drillAt.map((path) =>
+            `    location ${path} {\n        include snippets/seifu-drill.conf;\n    }\n`).join('');
+        site = snippet(`server {\n    listen 127.0.0.1:${port};\n    root ${folder};\n`
+            + `    include /etc/nginx/mime.types;\n${locations}}\n`);
+    }
+    const cache = plain ? '' : `    include ${shippedPath('nginx/seifu-drill-cache.conf')};\n`;
     writeFileSync(join(prefix, 'site.conf'), site);
     writeFileSync(join(prefix, 'nginx.conf'), `worker_processes 1;
 pid ${prefix}/nginx.pid;
@@ -112,7 +130,7 @@ events {}
 http {
     access_log off;
     client_body_temp_path ${prefix}/body;
-    include ${prefix}/site.conf;
+${cache}    include ${prefix}/site.conf;
 }
 `);
     return run(prefix, port, '/usr/sbin/nginx',
