@@ -29,7 +29,7 @@ if [ "$set_" = test ] || [ "$set_" = bench ]; then
     locales
     desktop-file-utils appstream appstream-compose man-db lintian diffoscope-minimal
     clang libclang-rt-14-dev fonts-dejavu-core
-    ibus ibus-mozc dbus-bin dbus-daemon xdotool qt6-gtk-platformtheme qt6ct
+    ibus ibus-mozc ibus-gtk3 ibus-gtk4 dbus-bin dbus-daemon xdotool qt6-gtk-platformtheme qt6ct
     weston xwayland qt6-wayland
     orca at-spi2-core speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     open-jtalk open-jtalk-mecab-naist-jdic

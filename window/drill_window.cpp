@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 
 #include "window/colour_contrast.h"
 
@@ -144,12 +146,46 @@ QString fromUtf8(std::string_view text) {
 
 }  // namespace
 
-AnswerBox::AnswerBox(QWidget* parent) : QLineEdit(parent) {
+AnswerBox::AnswerBox(QWidget* parent, const QFont& font) : QLineEdit(parent), answerFont_(font) {
     // Answers are numbers, which need no conversion: keys reach the box as typed, so "-"
     // stays "-" instead of becoming the long-vowel mark "ー", and no draft waits for an
     // extra Enter while the pupil's Japanese input method is on.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
+    setFont(answerFont_);
+    // The text keeps clear of the focus rings drawn inside the box's edge.
+    setTextMargins(focusRingWidth, 0, focusRingWidth, 0);
+    connect(this, &QLineEdit::textChanged, this, &AnswerBox::fitText);
+}
+
+// The width the text may take without scrolling: QLineEdit keeps 2 pixels each side of its
+// text, and a pixel and the cursor's width after it.
+int AnswerBox::textRoom() const {
+    constexpr int lineEditMargins = 2 * 2 + 2;
+    return contentsRect().width() - textMargins().left() - textMargins().right() - lineEditMargins;
+}
+
+// The largest pixel size, from the given one down, at which the text fits the box.
+int AnswerBox::largestSizeFitting(const QString& text, int from) const {
+    QFont font = answerFont_;
+    int size = from;
+    for (; size > 1; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= textRoom()) break;
+    }
+    return size;
+}
+
+// Down to the size at which four full-width characters (an answer such as "ー１００" typed
+// with an input method) fit; a longer answer scrolls, as in any text box.
+void AnswerBox::fitText() {
+    if (smallestSize_ == 0) {
+        smallestSize_ = largestSizeFitting(QStringLiteral("００００"), answerFont_.pixelSize());
+    }
+    QFont fitted = answerFont_;
+    fitted.setPixelSize(
+        std::max(smallestSize_, largestSizeFitting(text(), answerFont_.pixelSize())));
+    if (fitted != font()) setFont(fitted);
 }
 
 QVariant AnswerBox::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -271,12 +307,11 @@ DrillWindow::DrillWindow(QWidget* parent)
     paint(mark_, yellow, red);
     mark_->setFont(gothic(36));
 
-    answerBox_ = new AnswerBox(this);
+    answerBox_ = new AnswerBox(this, gothic(24));
     answerBox_->setObjectName(QLatin1String(controlName(Control::AnswerBox)));
     answerBox_->setGeometry(twipsRect(3840, 1920, 1335, 495));
     answerBox_->setFrame(false);
     answerBox_->setAlignment(Qt::AlignCenter);
-    answerBox_->setFont(gothic(24));
     paint(answerBox_, yellow);
     announcer_ = new Announcer(this);
 

@@ -14,11 +14,12 @@ namespace drill {
 
 // The answer box. It reports focus moves inside the window and the Enter key, and takes digits
 // and signs straight from the keyboard even while a Japanese input method is on. Its edge and
-// its focus are drawn, since its ground is the band's own yellow.
+// its focus are drawn, since its ground is the band's own yellow. Every character of the
+// answer is seen: it is drawn smaller than the box's font while it is wider than the box.
 class AnswerBox : public QLineEdit {
     Q_OBJECT
 public:
-    explicit AnswerBox(QWidget* parent);
+    AnswerBox(QWidget* parent, const QFont& font);
 
 signals:
     void focusGained();
@@ -31,6 +32,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    int textRoom() const;
+    int largestSizeFitting(const QString& text, int from) const;
+    void fitText();
+
+    QFont answerFont_;
+    int smallestSize_ = 0;
 };
 
 // A push button that Enter activates like Space, whatever the platform theme says.

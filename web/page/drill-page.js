@@ -27,7 +27,10 @@ const view = {
         caption.textContent = text;
         fitCaption(/** @type {HTMLElement} */ (caption));
     },
-    setText(name, text) { /** @type {HTMLInputElement} */ ($(name)).value = text; },
+    setText(name, text) {
+        /** @type {HTMLInputElement} */ ($(name)).value = text;
+        if (name === box.id) fitAnswer();
+    },
     getText(name) { return /** @type {HTMLInputElement} */ ($(name)).value; },
     setVisible(name, visible) {
         const control = $(name);
@@ -162,17 +165,65 @@ drillWindow.addEventListener('mousedown', (event) => {
     if (!tabOrder.includes(/** @type {any} */ (event.target))) event.preventDefault();
 });
 
-// The window fills the room the page leaves it (all of the screen but the update notice). On
-// narrow screens, where the controls are stacked, the stack fills the screen's width instead.
+// On a touch screen with no mouse or trackpad, the page's own keys stand in for the device's
+// keyboard, which would cover half the screen (and many a number pad has no minus). They write
+// into the answer box as typing would; a keyboard plugged in still types there too.
+const keypad = $('keypad');
+const keys = /** @type {HTMLButtonElement[]} */ ([...keypad.querySelectorAll('button')]);
+const coarsePointer = matchMedia('(any-pointer: coarse)');
+const finePointer = matchMedia('(any-pointer: fine)');
+function showKeypadWhereNeeded() {
+    const needed = coarsePointer.matches && !finePointer.matches;
+    keypad.hidden = !needed;
+    // The device's own keyboard stays down while the page's keys are there.
+    box.inputMode = needed ? 'none' : 'text';
+    fitToScreen();
+}
+[coarsePointer, finePointer].forEach((query) => query.addEventListener('change', showKeypadWhereNeeded));
+
+// The keys work only where typing would: in the box, while it has the focus. (Where the focus
+// is, not which event came last: the box may take the focus back while it is losing it.)
+function keysFollowTheFocus() {
+    const on = document.activeElement === box;
+    keys.forEach((key) => { key.disabled = !on; });
+}
+box.addEventListener('focus', keysFollowTheFocus);
+box.addEventListener('blur', keysFollowTheFocus);
+keysFollowTheFocus();
+// A key pressed leaves the focus in the box.
+keypad.addEventListener('mousedown', (event) => event.preventDefault());
+keypad.addEventListener('click', (event) => {
+    const key = /** @type {HTMLElement} */ (event.target).closest('button');
+    if (!key || key.disabled || document.activeElement !== box) return;
+    const from = box.selectionStart ?? box.value.length;
+    const to = box.selectionEnd ?? from;
+    const deleting = key.dataset.key === 'delete';
+    if (!deleting) box.setRangeText(/** @type {string} */ (key.dataset.key), from, to, 'end');
+    else if (from !== to) box.setRangeText('', from, to, 'end');
+    else if (from > 0) box.setRangeText('', from - 1, from, 'end');
+    box.dispatchEvent(new InputEvent('input', {
+        bubbles: true,
+        inputType: deleting ? 'deleteContentBackward' : 'insertText',
+        data: deleting ? null : key.dataset.key,
+    }));
+});
+
+// The window fills the room the page leaves it (all of the screen but the update notice and
+// the keypad). On narrow screens, where the controls are stacked, the stack fills the screen's
+// width instead. Beside the keypad, the window's empty edges above its title and below its
+// credit may lie outside the room (the keypad and the notice are drawn over them): on a phone
+// held sideways the buttons stay large enough for a finger.
 const stage = $('stage');
 function fitToScreen() {
-    const scale = Math.min(stage.clientWidth / 416, stage.clientHeight / 207);
+    const height = keypad.hidden ? 207 : 194; // all of the window, or from the title to the credit
+    const scale = Math.min(stage.clientWidth / 416, stage.clientHeight / height);
     drillWindow.style.setProperty('--scale', String(scale));
+    drillWindow.style.setProperty('--shift', keypad.hidden ? '0px' : '-1.5px');
     const wide = Math.max(1, document.documentElement.clientWidth / 416);
-    drillWindow.style.setProperty('--wide', String(wide));
+    document.documentElement.style.setProperty('--wide', String(wide));
 }
 new ResizeObserver(fitToScreen).observe(stage);
-fitToScreen(); // now, not only at the next frame: some engines draw one first
+showKeypadWhereNeeded(); // now, not only at the next frame: some engines draw one first
 
 /**
  * Draws a caption smaller while it is wider than its label: with the pupil's wider text
@@ -190,17 +241,64 @@ function fitCaption(caption) {
         caption.style.fontSize = `${Math.floor(size * 10) / 10}px`;
     }
 }
-// A caption is fitted as it is set, and again whenever it or its label changes size: with
-// the pupil's text settings, or the layout.
+// Measures text as the answer box draws it: a hidden span beside the box, in its font.
+const answerWidth = document.createElement('span');
+answerWidth.className = 'measure';
+answerWidth.setAttribute('aria-hidden', 'true');
+drillWindow.append(answerWidth);
+
+/**
+ * Draws the answer smaller while it is wider than the box, so that every character typed is
+ * seen (with an input method on, digits come full width): down to the size at which four
+ * full-width characters fit. A longer answer scrolls, as in any text box.
+ */
+function fitAnswer() {
+    box.style.fontSize = '';
+    const style = getComputedStyle(box);
+    // Widths are read in whole pixels: one is kept spare.
+    const room = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 1;
+    if (room <= 0) return; // not laid out: fitted once it is
+    for (const property of ['font-family', 'font-size', 'font-weight', 'font-style',
+        'font-stretch', 'letter-spacing', 'word-spacing']) {
+        answerWidth.style.setProperty(property, style.getPropertyValue(property));
+    }
+    const widthOf = (/** @type {string} */ text) => {
+        answerWidth.textContent = text;
+        return answerWidth.offsetWidth;
+    };
+    const width = widthOf(box.value);
+    if (width <= room) return;
+    const size = parseFloat(style.fontSize);
+    const fourFullWidth = widthOf('００００');
+    // Engines round glyphs' widths at some sizes: a size from the proportion is tried, then
+    // smaller ones until the text fits.
+    const fits = (/** @type {string} */ text, /** @type {number} */ at) => {
+        answerWidth.style.fontSize = `${at}px`;
+        return widthOf(text) <= room;
+    };
+    const largestFitting = (/** @type {string} */ text, /** @type {number} */ from) => {
+        let at = Math.floor(from * 2) / 2;
+        while (at > 1 && !fits(text, at)) at -= 0.5;
+        return at;
+    };
+    const smallest = largestFitting('００００', size * room / fourFullWidth);
+    box.style.fontSize = `${Math.max(smallest, largestFitting(box.value, size * room / width))}px`;
+}
+box.addEventListener('input', fitAnswer);
+
+// A caption is fitted as it is set, and the answer as it changes; both again whenever they or
+// their places change size: with the pupil's text settings, or the layout.
 const fitted = new ResizeObserver((entries) => {
     for (const { target } of entries) {
-        fitCaption(/** @type {HTMLElement} */ (target.querySelector('.caption') ?? target));
+        if (target === box) fitAnswer();
+        else fitCaption(/** @type {HTMLElement} */ (target.querySelector('.caption') ?? target));
     }
 });
 document.querySelectorAll('.caption').forEach((caption) => {
     fitted.observe(caption);
     fitted.observe(/** @type {Element} */ (caption.parentElement));
 });
+fitted.observe(box);
 
 /**
  * Has the page say why the drill cannot start (start-problem.js says it).

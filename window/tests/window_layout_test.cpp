@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QColor>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
+#include <cstdio>
+#include <utility>
 
 #include "window/tests/window_driver.h"
 
@@ -110,6 +114,85 @@ TEST_F(WindowLayoutTest, SolvedKeepsTheAnswerInTheBox) {
     const QImage grab = grabOf(*drive.window);
     EXPECT_GT(countPixels(grab, {352, 120, 57, 49}, red), 40) << "the mark ○ in red";
     EXPECT_GT(rightmostInk(grab, {256, 128, 89, 33}), 256) << "the answer stays in view";
+}
+
+// The columns of the box in which its text is drawn, leftmost and rightmost, inside the
+// focus rings; an empty range where nothing is.
+std::pair<int, int> inkColumns(const QImage& box) {
+    constexpr int rings = 4;
+    int left = -1;
+    int right = -1;
+    for (int x = rings; x < box.width() - rings; ++x) {
+        for (int y = rings; y < box.height() - rings; ++y) {
+            if (qGray(box.pixel(x, y)) >= 96) continue;
+            if (left < 0) left = x;
+            right = x;
+        }
+    }
+    return {left, right};
+}
+
+// Answers as a pupil types them, with an input method on (full width: in the window such text
+// arrives pasted) or not. (Qt 6.4 reports a line edit's character extents to screen readers
+// without its alignment and margins, so what is drawn is read from the pixels.)
+class AnswerTyping : public ::testing::Test {
+protected:
+    // Poses a problem and types the text character by character, each key carrying its
+    // character; returns the box.
+    QLineEdit* typed(const QString& text) {
+        drive.press(Qt::Key_Space);
+        auto* box = static_cast<QLineEdit*>(drive.window->control(Control::AnswerBox));
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, c, {});
+        return box;
+    }
+    QImage drawnBox() const {
+        const QRect place = drive.window->control(Control::AnswerBox)->geometry();
+        return drive.window->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    WindowDriver drive;
+};
+
+// Each is seen whole inside the box, which keeps its place and size.
+class AnswerInTheBox : public AnswerTyping, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AnswerInTheBox, IsSeenWhole) {
+    const QString answer = QString::fromUtf8(GetParam());
+    const QRect place = drive.window->control(Control::AnswerBox)->geometry();
+    QLineEdit* box = typed(answer);
+    ASSERT_EQ(box->text(), answer);
+    EXPECT_EQ(box->geometry(), place) << "the box keeps its place and size";
+
+    // All of the text's ink is drawn, clear of the box's edges and focus rings.
+    const auto [left, right] = inkColumns(drawnBox());
+    EXPECT_GT(left, 4) << "the first character is cut at the left";
+    EXPECT_LT(right, place.width() - 5) << "the last character is cut at the right";
+    const int textWidth = QFontMetrics(box->font()).tightBoundingRect(answer).width();
+    // (The text cursor may add its own ink after the last character.)
+    EXPECT_GE(right - left + 1, textWidth - 2) << "part of the text is scrolled out of view";
+    const QString test =
+        QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    keepScreenshot(drive.window->grab().toImage(),
+                   QStringLiteral("answer-") + test.section(u'/', -1));
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedAnswers, AnswerInTheBox,
+                         ::testing::Values("-100", "99999", "−１２", "ー１００", "１００", "－９９",
+                                           "12", "-5"));
+
+TEST_F(AnswerTyping, LongerThanFourFullWidthScrollsAtTheSmallestSize) {
+    QLineEdit* box = typed(QStringLiteral("ー１００"));
+    const int smallest = box->font().pixelSize();
+    EXPECT_LT(smallest, 32) << "four full-width characters are drawn smaller";
+    EXPECT_GE(smallest, 16) << "but not too small to read";
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QStringLiteral("０"), {});
+    EXPECT_EQ(box->font().pixelSize(), smallest) << "no smaller for a fifth";
+    const auto [left, right] = inkColumns(drawnBox());
+    const int textWidth = QFontMetrics(box->font()).tightBoundingRect(box->text()).width();
+    EXPECT_LT(right - left + 1, textWidth - 8) << "the text scrolls, as in any text box";
+    // Emptied, the box's own size comes back for the next answer.
+    box->clear();
+    EXPECT_EQ(box->font().pixelSize(), 32);
 }
 
 }  // namespace

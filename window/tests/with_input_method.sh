@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs a program on a private X server with a real Japanese input method switched on: the ibus
-# daemon with the mozc engine in hiragana mode, on a D-Bus session of its own. Mozc refuses to
-# run as root, so as root everything here runs as the unprivileged user `nobody`, with a home
-# and runtime folder of its own that are removed afterwards.
-#   with_input_method.sh PROGRAM [ARGS...]
+# daemon with the mozc engine in hiragana mode, on a D-Bus session of its own, for Qt and GTK
+# programs (the browsers) alike. Mozc refuses to run as root, so as root everything here runs as
+# the unprivileged user `nobody`, with a home and runtime folder of its own that are removed
+# afterwards.
+#   with_input_method.sh PROGRAM [ARGS...]           (the program is copied into that home)
+#   with_input_method.sh --in DIR COMMAND [ARGS...]  (DIR is copied there; COMMAND runs in it)
 # SCREENSHOT_DIR, if set, receives the screenshots the program saves.
 set -euo pipefail
 
@@ -32,7 +34,7 @@ if [ "${1:-}" = --inside ]; then
         exit 1
     fi
     IBUS_ADDRESS=$(ibus address)
-    export IBUS_ADDRESS QT_IM_MODULE=ibus QT_QPA_PLATFORM=xcb
+    export IBUS_ADDRESS QT_IM_MODULE=ibus GTK_IM_MODULE=ibus QT_QPA_PLATFORM=xcb
     status=0
     "$@" || status=$?
     ibus exit >/dev/null 2>&1 || true
@@ -45,8 +47,15 @@ mkdir -m 700 "$home/run" "$home/shots"
 # The unprivileged user may not reach the checkout or the build tree: what it runs and reads
 # is copied into its home, and the screenshots are copied back.
 cp "$(readlink -f "$0")" "$home/with_input_method.sh"
-cp "$1" "$home/program"
-shift
+if [ "$1" = --in ]; then
+    cp -r "$2/." "$home/work"
+    shift 2
+    command=(bash -c 'cd "$HOME/work" && exec "$@"' in-work "$@")
+else
+    cp "$1" "$home/program"
+    shift
+    command=("$home/program" "$@")
+fi
 lsan=${LSAN_OPTIONS:-}
 if [[ $lsan == *suppressions=* ]]; then
     suppressions=${lsan#*suppressions=}
@@ -65,7 +74,7 @@ status=0
     GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 SCREENSHOT_DIR="$home/shots" \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="$lsan" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
     xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -dpi 96 -nolisten tcp" \
-    dbus-run-session -- bash "$home/with_input_method.sh" --inside "$home/program" "$@" ||
+    dbus-run-session -- bash "$home/with_input_method.sh" --inside "${command[@]}" ||
     status=$?
 if [ -n "${SCREENSHOT_DIR:-}" ] && compgen -G "$home/shots/*.png" >/dev/null; then
     mkdir -p "$SCREENSHOT_DIR"

@@ -13,7 +13,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { serve } from '../../serve.mjs';
 import { openChromium, openFirefox, openWebKit } from './engines.mjs';
 import { get, startApache, startNginx } from './web-servers.mjs';
-import { fullWidth, productOf, spokenFormOf } from './page-state.mjs';
+import { answerInTheBox, fullWidth, productOf, spokenFormOf } from './page-state.mjs';
 
 /** @typedef {import('./engines.mjs').Engine} Engine */
 // An engine as a scenario gets it: one that can play whatever the scenario needs.
@@ -77,15 +77,34 @@ const scenarios = [
         await e.click('poseButton');
         assert.equal((await e.state()).number, '第2問');
     }],
-    ['a whole cycle by touch', async (e) => {
-        await e.tap('poseButton');
-        let s = await e.state();
-        assert.deepEqual([s.number, s.focus], ['第1問', 'answerBox']);
-        await e.insert(String(productOf(s.problem)));
-        await e.tap('judgeButton');
-        s = await e.state();
-        assert.deepEqual([s.mark, s.focus], ['○', 'poseButton']);
-    }, 'tap'],
+    ['on a computer with a mouse: no keypad, and the window where it always was', async (e) => {
+        await pose(e);
+        const s = await e.state();
+        assert.equal(s.keypad, false);
+        const placed = await e.run(() => {
+            const r = /** @type {HTMLElement} */ (document.getElementById('drillWindow')).getBoundingClientRect();
+            const scale = Math.min(innerWidth / 416, innerHeight / 207);
+            return {
+                inputMode: /** @type {HTMLInputElement} */ (document.getElementById('answerBox')).inputMode,
+                window: [r.left, r.top, r.width, r.height].map(Math.round),
+                fitted: [(innerWidth - 416 * scale) / 2, (innerHeight - 207 * scale) / 2,
+                    416 * scale, 207 * scale].map(Math.round),
+            };
+        });
+        assert.equal(placed.inputMode, 'text', 'the device\'s own keyboard, where it has one');
+        assert.deepEqual(placed.window, placed.fitted, 'the window fills the screen, centred');
+    }],
+    ['every character of an answer is seen, with an input method on or not', async (e) => {
+        for (const answer of ['-100', '99999', '−１２', 'ー１００', '１００', '－９９']) {
+            await e.open();
+            await pose(e);
+            await e.insert(answer);
+            const drawn = await e.run(answerInTheBox);
+            assert.equal(drawn.text, answer);
+            assert.ok(drawn.width <= drawn.room && drawn.scrolled === 0,
+                `${answer}: ${drawn.width} px of text at ${drawn.fontSize} px in ${drawn.room} px, scrolled ${drawn.scrolled}`);
+        }
+    }],
     ['a wrong answer is marked, emptied and asked again', async (e) => {
         let s = await pose(e);
         await e.type(String(productOf(s.problem) + 1));
@@ -318,6 +337,99 @@ describe('chromium, before the module, for screen readers and installing', () =>
         const blocking = installabilityErrors.filter((error) => error.errorId !== 'in-incognito');
         assert.deepEqual(blocking, []);
     }));
+});
+
+/**
+ * Taps the page's own keys for the text: digits, "-", and "⌫" for the key that deletes.
+ * @param {import('./engines.mjs').ChromiumEngine} e
+ * @param {string} text
+ */
+async function tapKeys(e, text) {
+    for (const c of text) await e.page.tap(`#keypad [data-key="${c === '⌫' ? 'delete' : c}"]`);
+}
+
+describe('chromium on a tablet with no mouse: the page\'s own keys', () => {
+    /** @type {import('./engines.mjs').ChromiumEngine} */
+    let e;
+    before(async () => { e = await openChromium(baseUrl, { viewport: { width: 768, height: 1024 }, touch: true }); });
+    after(async () => { await e?.close(); });
+    const tap = (/** @type {string} */ id) => e.page.tap(`#${id}`);
+
+    test('twelve keys, named for a screen reader, that type only into the box', async () => {
+        await e.open();
+        const keypad = e.page.getByRole('region', { name: 'こたえを いれる キー' });
+        const names = await keypad.getByRole('button').evaluateAll((keys) => keys.map((key) =>
+            key.getAttribute('aria-label') ?? key.textContent));
+        assert.deepEqual(names, ['1', '2', '3', '4', '5', '6', '7', '8', '9', 'マイナス', '0', 'けす']);
+        assert.equal(await keypad.getByRole('button', { disabled: true }).count(), 12,
+            'before 出題 there is nowhere to type');
+        await tap('poseButton');
+        assert.equal(await keypad.getByRole('button', { disabled: true }).count(), 0);
+        // The device's own keyboard stays down while the page's keys are there.
+        assert.equal(await e.run(() => /** @type {HTMLInputElement} */ (document.getElementById('answerBox')).inputMode), 'none');
+    });
+
+    test('出題, the product tapped (with its minus), 判定: ○', async () => {
+        await e.open();
+        let s;
+        // Until a problem with a negative product comes, each is answered with the keys too.
+        for (let i = 0; i < 30; ++i) {
+            await tap('poseButton');
+            s = await e.state();
+            const product = productOf(s.problem);
+            await tapKeys(e, String(product));
+            s = await e.state();
+            assert.deepEqual([s.box, s.focus], [String(product), 'answerBox'], 'the keys leave the focus in the box');
+            await tap('judgeButton');
+            s = await e.state();
+            assert.deepEqual([s.mark, s.focus], ['○', 'poseButton']);
+            if (product < 0) return;
+        }
+        assert.fail('no problem with a negative product came');
+    });
+
+    test('a wrong product, deleted with the keys, then the right one: ○', async () => {
+        await e.open();
+        await tap('poseButton');
+        const product = productOf((await e.state()).problem);
+        const wrong = String(product - 11);
+        await tapKeys(e, wrong);
+        assert.equal((await e.state()).box, wrong);
+        await tapKeys(e, '⌫'.repeat(wrong.length));
+        assert.equal((await e.state()).box, '');
+        await tapKeys(e, String(product));
+        await tap('judgeButton');
+        assert.equal((await e.state()).mark, '○');
+    });
+
+    test('"1000" tapped is held in the box and emptied; a wrong answer is marked', async () => {
+        await e.open();
+        await tap('poseButton');
+        await tapKeys(e, '1000');
+        await tap('judgeButton');
+        let s = await e.state();
+        // The box takes the focus back, emptied; the tap still reaches 判定, which finds the
+        // box empty.
+        assert.deepEqual([s.box, s.focus, s.mark], ['', 'answerBox', '？']);
+        await tapKeys(e, String(productOf(s.problem) + 1));
+        await tap('judgeButton');
+        s = await e.state();
+        assert.deepEqual([s.mark, s.box, s.focus], ['×', '', 'answerBox']);
+    });
+
+    test('a keyboard plugged in still types into the box, and Enter still hands over', async () => {
+        await e.open();
+        await tap('poseButton');
+        const product = String(productOf((await e.state()).problem));
+        await e.type(product);
+        await e.press('Enter');
+        let s = await e.state();
+        assert.deepEqual([s.box, s.focus], [product, 'judgeButton']);
+        await e.press('Enter');
+        s = await e.state();
+        assert.equal(s.mark, '○');
+        await e.screenshot(`${shots}/keypad-tablet.png`);
+    });
 });
 
 describe('chromium, installed and offline', () => {

@@ -19,6 +19,7 @@ import { readState } from './page-state.mjs';
  * @property {string} name
  * @property {(path?: string) => Promise<void>} open  loads the page and waits for the drill
  * @property {() => Promise<PageState>} state
+ * @property {<T, A>(fn: (arg: A) => T, arg?: A) => Promise<Awaited<T>>} run  fn in the page
  * @property {(key: string) => Promise<void>} press  a key name: Enter, Tab, Shift+Tab, Space …
  * @property {(text: string) => Promise<void>} type  key by key
  * @property {(text: string) => Promise<void>} insert  as an input method commits it
@@ -61,6 +62,7 @@ function pageEngine(page, baseUrl) {
             await waitInPage(() => document.documentElement.dataset.ready === 'true');
         },
         state: () => page.evaluate(readState),
+        run: (fn, arg) => page.evaluate(fn, arg),
         async type(text) { await page.keyboard.type(text); },
         async click(id) { await page.click(`#${id}`); },
         tap: null,
@@ -106,13 +108,15 @@ async function switchAwayAndBack(page, openOther) {
  */
 
 /**
+ * Chromium as on a laptop with a mouse; or, with touch, as on a tablet with no mouse or
+ * trackpad (a coarse pointer and no fine one), where the page shows its own keys.
  * @param {string} baseUrl
- * @param {{viewport?: {width: number, height: number}}} [options]
+ * @param {{viewport?: {width: number, height: number}, touch?: boolean}} [options]
  * @returns {Promise<ChromiumEngine>}
  */
-export async function openChromium(baseUrl, { viewport = { width: 1024, height: 768 } } = {}) {
+export async function openChromium(baseUrl, { viewport = { width: 1024, height: 768 }, touch = false } = {}) {
     const browser = await launchChromium();
-    const context = await browser.newContext({ viewport, hasTouch: true, locale: 'ja-JP' });
+    const context = await browser.newContext({ viewport, hasTouch: touch, locale: 'ja-JP' });
     const page = await context.newPage();
     /** @type {string[]} */
     const requests = [];
@@ -126,7 +130,7 @@ export async function openChromium(baseUrl, { viewport = { width: 1024, height: 
         async press(key) { await page.keyboard.press(keyName[key] ?? key); },
         // Text as an input method commits it, without key presses.
         async insert(text) { await page.keyboard.insertText(text); },
-        async tap(id) { await page.tap(`#${id}`); },
+        tap: touch ? async (id) => { await page.tap(`#${id}`); } : null,
         // An input method composes "ー１２" and the pupil confirms it with Enter.
         async composeAndConfirm(text) {
             const cdp = await context.newCDPSession(page);
@@ -189,6 +193,7 @@ export async function openWebKit(baseUrl) {
             await waitInPage(() => document.documentElement.dataset.ready === 'true');
         },
         state: () => driver.executeScript(readState),
+        run: async (fn, arg) => /** @type {any} */ (await driver.executeScript(fn, arg)),
         async press(key) {
             if (key === 'Shift+Tab') {
                 await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT)

@@ -29,15 +29,31 @@ before(async () => {
 after(() => server.close());
 
 /**
- * How the page's controls lie on the screen, read in the page.
+ * @typedef {{id: string, left: number, top: number, right: number, bottom: number,
+ *   width: number, height: number, textSize: number}} Placed
+ */
+
+/**
+ * How the window's controls and the page's own keys (where it shows them) lie on the screen,
+ * read in the page.
  * @returns {{viewport: {width: number, height: number}, scrollWidth: number, scrollHeight: number,
- *   scrolls: boolean, controls: {id: string, left: number, top: number, right: number,
- *   bottom: number, width: number, height: number, textSize: number}[]}}
+ *   scrolls: boolean, controls: Placed[], keys: Placed[]}}
  */
 function layoutInPage() {
     const ids = ['banner', 'numberLabel', 'problemLabel', 'mark', 'band', 'poseButton',
         'answerBox', 'judgeButton', 'creditStrip'];
     const html = document.documentElement;
+    const placed = (/** @type {HTMLElement} */ element, /** @type {string} */ id) => {
+        const r = element.getBoundingClientRect();
+        // The text as drawn: its size, times the scale the window is drawn at.
+        const scale = element.offsetWidth ? r.width / element.offsetWidth : 1;
+        return {
+            id, left: r.left, top: r.top + scrollY, right: r.right,
+            bottom: r.bottom + scrollY, width: r.width, height: r.height,
+            textSize: parseFloat(getComputedStyle(element).fontSize) * scale,
+        };
+    };
+    const keypad = /** @type {HTMLElement} */ (document.getElementById('keypad'));
     return {
         viewport: { width: innerWidth, height: innerHeight },
         scrollWidth: html.scrollWidth,
@@ -45,16 +61,9 @@ function layoutInPage() {
         scrolls: getComputedStyle(html).overflowY !== 'hidden',
         controls: ids.map((id) => /** @type {HTMLElement} */ (document.getElementById(id)))
             .filter((element) => !element.hidden)
-            .map((element) => {
-                const r = element.getBoundingClientRect();
-                // The text as drawn: its size, times the scale the window is drawn at.
-                const scale = element.offsetWidth ? r.width / element.offsetWidth : 1;
-                return {
-                    id: element.id, left: r.left, top: r.top + scrollY, right: r.right,
-                    bottom: r.bottom + scrollY, width: r.width, height: r.height,
-                    textSize: parseFloat(getComputedStyle(element).fontSize) * scale,
-                };
-            }),
+            .map((element) => placed(element, element.id)),
+        keys: keypad.hidden ? [] : [...keypad.querySelectorAll('button')]
+            .map((key) => placed(key, `key ${key.getAttribute('aria-label') ?? key.textContent}`)),
     };
 }
 
@@ -85,6 +94,18 @@ function expectWholeAndUsable(layout, where) {
                 `${where}: ${c.id}'s text is ${c.textSize} px, smaller than on the desktop`);
         }
     }
+    // The page's own keys: large enough for a finger, all on the screen with the window's
+    // controls (no scrolling between the problem and the keys), and over none of them.
+    for (const k of layout.keys) {
+        assert.ok(k.width >= 44 && k.height >= 44, `${where}: ${k.id} is ${k.width} x ${k.height}`);
+        assert.ok(k.left >= 0 && k.right <= layout.viewport.width + 0.5 && k.top >= 0
+            && k.bottom <= layout.viewport.height + 0.5, `${where}: ${k.id} is off the screen`);
+        for (const c of layout.controls) {
+            const across = Math.min(k.right, c.right) - Math.max(k.left, c.left);
+            const down = Math.min(k.bottom, c.bottom) - Math.max(k.top, c.top);
+            assert.ok(across <= 0.5 || down <= 0.5, `${where}: ${k.id} covers ${c.id}`);
+        }
+    }
 }
 
 /** @type {[string, number, number][]} */
@@ -99,28 +120,35 @@ describe('on every screen', () => {
     before(async () => { browser = await launchChromium(); });
     after(async () => { await browser?.close(); });
 
-    for (const [what, width, height] of screens) {
-        test(`Chromium, ${what} (${width} x ${height})`, async () => {
-            const phone = Math.min(width, height) < 500;
-            const context = await browser.newContext({
-                viewport: { width, height }, isMobile: phone, hasTouch: true, locale: 'ja-JP',
+    // Each screen held both ways, touch only (no mouse or trackpad): the page shows its keys.
+    for (const [what, across, down] of screens) {
+        for (const [width, height, held] of /** @type {[number, number, string][]} */ (
+            [[across, down, ''], [down, across, ', turned']])) {
+            test(`Chromium, ${what}${held} (${width} x ${height})`, async () => {
+                const phone = Math.min(width, height) < 500;
+                const context = await browser.newContext({
+                    viewport: { width, height }, isMobile: phone, hasTouch: true, locale: 'ja-JP',
+                });
+                const where = `${what}${held}`;
+                try {
+                    const page = await context.newPage();
+                    await page.goto(baseUrl);
+                    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+                    const start = await page.evaluate(layoutInPage);
+                    assert.equal(start.keys.length, 12, `${where}: the page's keys`);
+                    expectWholeAndUsable(start, `${where}, at the start`);
+                    await page.tap('#poseButton');
+                    const problem = await page.textContent('#problemLabel') ?? '';
+                    for (const c of String(productOf(problem) - 1)) await page.tap(`#keypad [data-key="${c}"]`);
+                    await page.tap('#judgeButton');
+                    assert.equal(await page.textContent('#mark'), '×');
+                    expectWholeAndUsable(await page.evaluate(layoutInPage), `${where}, after a wrong answer`);
+                    await page.screenshot({ path: `${shots}/screen-${width}x${height}.png`, fullPage: true });
+                } finally {
+                    await context.close();
+                }
             });
-            try {
-                const page = await context.newPage();
-                await page.goto(baseUrl);
-                await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-                expectWholeAndUsable(await page.evaluate(layoutInPage), `${what}, at the start`);
-                await page.tap('#poseButton');
-                const problem = await page.textContent('#problemLabel') ?? '';
-                await page.keyboard.insertText(String(productOf(problem) + 1));
-                await page.tap('#judgeButton');
-                assert.equal(await page.textContent('#mark'), '×');
-                expectWholeAndUsable(await page.evaluate(layoutInPage), `${what}, after a wrong answer`);
-                await page.screenshot({ path: `${shots}/screen-${width}x${height}.png`, fullPage: true });
-            } finally {
-                await context.close();
-            }
-        });
+        }
     }
 
     // WebKit (every iPad's engine) through its driver, which sizes a window rather than
@@ -259,11 +287,11 @@ describe('outside accessibility checks (axe-core)', () => {
     after(async () => { await e?.close(); });
 
     const axeSource = readFileSync(join(source, 'node_modules/axe-core/axe.min.js'), 'utf8');
-    /** @param {string} state */
-    async function expectNoViolation(state) {
+    /** @param {string} state @param {ChromiumEngine} [on] */
+    async function expectNoViolation(state, on = e) {
         // Evaluated by the driver, so the page's own policy does not stop it.
-        await e.page.evaluate(axeSource);
-        const violations = await e.page.evaluate(async () => {
+        await on.page.evaluate(axeSource);
+        const violations = await on.page.evaluate(async () => {
             const results = await /** @type {any} */ (globalThis).axe.run(document);
             return results.violations.map((/** @type {any} */ v) =>
                 `${v.id} (${v.impact}): ${v.nodes.map((/** @type {any} */ n) => n.target.join(' ')).join(', ')}`);
@@ -287,6 +315,20 @@ describe('outside accessibility checks (axe-core)', () => {
         await e.press('Enter');
         assert.equal((await e.state()).mark, '○');
         await expectNoViolation('after a right answer');
+    });
+
+    test('with the page\'s own keys, on a tablet with no mouse', async () => {
+        const tablet = await openChromium(baseUrl, { viewport: { width: 768, height: 1024 }, touch: true });
+        try {
+            await tablet.open();
+            assert.equal((await tablet.state()).keypad, true);
+            await expectNoViolation('at the start, the keys not yet usable', tablet);
+            await tablet.page.tap('#poseButton');
+            await tablet.page.tap('#keypad [data-key="-"]');
+            await expectNoViolation('after a pose, a key pressed', tablet);
+        } finally {
+            await tablet.close();
+        }
     });
 
     test('the page describes itself', async () => {

@@ -18,6 +18,7 @@ export function readState() {
         visible: ['poseButton', 'judgeButton', 'answerBox', 'numberLabel', 'problemLabel', 'mark',
             'band'].filter(shown),
         announcement: ($('announcer').textContent ?? '').replace(/\u200b$/, ''),
+        keypad: !$('keypad').hidden,
         ready: document.documentElement.dataset.ready === 'true',
     };
 }
@@ -32,6 +33,7 @@ export function readState() {
  * @property {string} focus        the id of the focused element
  * @property {string[]} visible    the drill's controls on show
  * @property {string} announcement the words last announced
+ * @property {boolean} keypad      whether the page shows its own keys
  * @property {boolean} ready       whether the drill can be used
  */
 
@@ -65,6 +67,33 @@ export function spokenFormOf(problem) {
  */
 export const fullWidth = (text) => [...text]
     .map((c) => (c === '-' ? '－' : String.fromCharCode(c.charCodeAt(0) + 0xFEE0))).join('');
+
+/**
+ * How the answer box draws what it holds, read in the page: the text's width in the box's
+ * font against the room inside its padding, and how far the box has scrolled.
+ * @returns {{text: string, fontSize: number, width: number, room: number, scrolled: number}}
+ */
+export function answerInTheBox() {
+    const box = /** @type {HTMLInputElement} */ (document.getElementById('answerBox'));
+    const style = getComputedStyle(box);
+    const measure = document.createElement('span');
+    for (const property of ['font-family', 'font-size', 'font-weight', 'letter-spacing', 'word-spacing']) {
+        measure.style.setProperty(property, style.getPropertyValue(property));
+    }
+    measure.style.position = 'absolute';
+    measure.style.whiteSpace = 'pre';
+    measure.textContent = box.value;
+    box.after(measure);
+    const width = measure.offsetWidth;
+    measure.remove();
+    return {
+        text: box.value,
+        fontSize: parseFloat(style.fontSize),
+        width,
+        room: box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+        scrolled: box.scrollLeft,
+    };
+}
 
 /**
  * Whether what the selector names is drawn: the page has been painted (so its style sheet is in
