@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh web
+# The page's own npm packages (the QR code library), pinned in package-lock.json.
+[ -d node_modules/qrcode-generator ] || bash scripts/node_packages.sh --omit=dev >&2
 source scripts/source_date.sh
 # Debian's emscripten runs its JavaScript tools with the machine's Node, which finds
 # emscripten's own packages (acorn) only here.

@@ -33,7 +33,7 @@ if [ "$set_" = test ] || [ "$set_" = bench ]; then
     weston xwayland qt6-wayland
     orca at-spi2-core speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     open-jtalk open-jtalk-mecab-naist-jdic
-    chromium webkit2gtk-driver firefox-esr nginx apache2-bin media-types python3
+    chromium webkit2gtk-driver firefox-esr nginx apache2-bin media-types python3 zbar-tools
   )
 fi
 if [ "$set_" = bench ]; then

@@ -6,10 +6,11 @@
     /** @param {string} id */
     const $ = (id) => /** @type {HTMLElement} */ (document.getElementById(id));
     const reasons = {
-        filesFailed: ['ドリルのファイルを読み込めませんでした。ネットワークを確かめて、'
-            + 'もう一度読み込んでください。', true],
-        noWebAssembly: ['このブラウザーでは WebAssembly が使えないため、ドリルを動かせません。'
-            + '新しいブラウザーで開いてください。', false],
+        // The pupil can try again; what only an adult can change is for the teacher.
+        filesFailed: ['ドリルのファイルを読み込めませんでした。Wi-Fi などのネットワークに'
+            + 'つながっているか確かめて、「もう一度読み込む」を押してください。', true],
+        noWebAssembly: ['このブラウザーでは、ドリルを動かせません（WebAssembly が使えません）。'
+            + '先生に知らせてください。', false],
     };
 
     /** @param {keyof typeof reasons} reason */

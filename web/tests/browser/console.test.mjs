@@ -31,9 +31,10 @@ const noisyPage = `<!DOCTYPE html>
 `;
 
 /**
- * What the console said while a page loaded and, for the drill's, until it was ready and had
- * asked for its service worker.
- * @typedef {(url: string, drill: boolean) => Promise<string[]>} ConsoleReader
+ * What the console said while a page loaded and, for the drill's pages, until the page was
+ * ready and had asked for the last file it asks for (the drill: its service worker; the
+ * teachers' page: the QR code library).
+ * @typedef {(url: string, lastAsked: RegExp | null) => Promise<string[]>} ConsoleReader
  */
 
 /** @type {import('node:http').Server[]} */
@@ -49,23 +50,23 @@ async function served(folder) {
 }
 
 /**
- * Waits until the page asks for its service worker, which the drill does once it is ready.
+ * Waits until the page asks for the file, which it does once it runs.
  * @param {string} url
+ * @param {RegExp} file
  * @param {number} since  how many requests the servers had had before this load
  */
-async function untilWorkerAsked(url, since) {
-    const worker = new URL('sw.js', url).pathname;
-    const askedSince = () => asked.slice(since).includes(worker);
+async function untilAsked(url, file, since) {
+    const askedSince = () => asked.slice(since).some((path) => file.test(path));
     for (let i = 0; i < 200 && !askedSince(); ++i) await sleep(50);
-    assert.ok(askedSince(), `${url}: the drill did not get ready`);
-    await sleep(500); // whatever comes with the worker's start
+    assert.ok(askedSince(), `${url} did not get ready`);
+    await sleep(500); // whatever comes with it
 }
 
 /** @returns {Promise<{reader: ConsoleReader, close: () => Promise<void>}>} */
 async function chromiumConsole() {
     const browser = await launchChromium();
     return {
-        async reader(url, drill) {
+        async reader(url, lastAsked) {
             const since = asked.length;
             const context = await browser.newContext();
             const page = await context.newPage();
@@ -74,9 +75,9 @@ async function chromiumConsole() {
             page.on('console', (message) => said.push(`${message.type()}: ${message.text()}`));
             page.on('pageerror', (error) => said.push(`uncaught: ${error.message}`));
             await page.goto(url);
-            if (drill) {
+            if (lastAsked) {
                 await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-                await untilWorkerAsked(url, since);
+                await untilAsked(url, lastAsked, since);
             } else {
                 await sleep(500);
             }
@@ -94,21 +95,23 @@ async function firefoxConsole() {
         protocol: 'webDriverBiDi',
     });
     return {
-        async reader(url, drill) {
+        async reader(url, lastAsked) {
             const since = asked.length;
-            const page = await browser.newPage();
+            // A context of its own each time: nothing kept from another load.
+            const context = await browser.createBrowserContext();
+            const page = await context.newPage();
             /** @type {string[]} */
             const said = [];
             page.on('console', (message) => said.push(`${message.type()}: ${message.text()}`));
             page.on('pageerror', (error) => said.push(`error: ${error.message}`));
             await page.goto(url);
-            if (drill) {
+            if (lastAsked) {
                 await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-                await untilWorkerAsked(url, since);
+                await untilAsked(url, lastAsked, since);
             } else {
                 await sleep(1000);
             }
-            await page.close();
+            await context.close();
             return said;
         },
         close: () => browser.close(),
@@ -118,7 +121,7 @@ async function firefoxConsole() {
 /** @returns {Promise<{reader: ConsoleReader, close: () => Promise<void>}>} */
 async function webKitConsole() {
     return {
-        async reader(url, drill) {
+        async reader(url, lastAsked) {
             // A home of its own each time: nothing kept from another load.
             const since = asked.length;
             const home = mkdtempSync(join(tmpdir(), 'seifu-minibrowser-'));
@@ -130,7 +133,7 @@ async function webKitConsole() {
             let output = '';
             browser.stderr.on('data', (chunk) => { output += chunk; });
             try {
-                if (drill) await untilWorkerAsked(url, since);
+                if (lastAsked) await untilAsked(url, lastAsked, since);
                 else for (let i = 0; i < 100 && !output.includes('CONSOLE'); ++i) await sleep(50);
             } finally {
                 browser.kill();
@@ -167,13 +170,17 @@ for (const [name, open] of engines) {
         after(async () => { await engine?.close(); });
 
         test('the console is read: a page that says something is heard', async () => {
-            const said = await engine.reader(noisyUrl, false);
+            const said = await engine.reader(noisyUrl, null);
             assert.ok(said.some((line) => /no-such-src|img-src|picture/.test(line)),
                 `${name} heard nothing from the noisy page: ${JSON.stringify(said)}`);
         });
 
         test('the drill\'s page loads with nothing said in the console', async () => {
-            assert.deepEqual(await engine.reader(drillUrl, true), []);
+            assert.deepEqual(await engine.reader(drillUrl, /\/sw\.js$/), []);
+        });
+
+        test('the teachers\' page loads with nothing said in the console', async () => {
+            assert.deepEqual(await engine.reader(`${drillUrl}teacher.html`, /\/qrcode\.[0-9a-f]{16}\.js$/), []);
         });
     });
 }

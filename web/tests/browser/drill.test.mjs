@@ -448,6 +448,10 @@ describe('chromium, installed and offline', () => {
         await e.open();
         await pose(e);
         await answerRight(e);
+        // The teachers' page is kept too.
+        await e.page.goto(`${baseUrl}teacher.html`);
+        await e.page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+        assert.equal(await e.page.textContent('#drillAddress'), baseUrl);
     }));
 });
 

@@ -204,7 +204,7 @@ describe('when the drill cannot start', () => {
     test('without JavaScript, the page says to switch it on', async () => {
         const { context, page } = await openWith(async () => {}, { javaScriptEnabled: false });
         try {
-            assert.match(await shownText(page, '.start-problem'), /JavaScript を有効に/);
+            assert.match(await shownText(page, '.start-problem'), /JavaScript がオフ.*先生に知らせてください/);
             await page.screenshot({ path: `${shots}/cannot-start-no-javascript.png` });
         } finally {
             await context.close();
@@ -216,7 +216,7 @@ describe('when the drill cannot start', () => {
             await c.addInitScript(() => { Reflect.deleteProperty(globalThis, 'WebAssembly'); });
         });
         try {
-            assert.match(await shownText(page, '#startProblem'), /WebAssembly が使えない/);
+            assert.match(await shownText(page, '#startProblem'), /WebAssembly が使えません.*先生に知らせてください/);
             assert.equal(await page.isVisible('#retryButton'), false, 'loading again would not help');
             assert.equal(await page.isVisible('#poseButton'), false);
             await page.screenshot({ path: `${shots}/cannot-start-no-webassembly.png` });
