@@ -12,6 +12,7 @@ import { join, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import compression from 'compression';
+import qrcode from 'qrcode-generator';
 import serveStatic from 'serve-static';
 
 /**
@@ -163,6 +164,45 @@ export function addressesFor(host, port) {
     return [url('127.0.0.1'), ...others];
 }
 
+/**
+ * Whether an address's host is this computer's own, which pupils' devices cannot reach.
+ * @param {string} hostname  as a URL names it
+ */
+function isThisComputer(hostname) {
+    return hostname === 'localhost' || /^127\./.test(hostname) || hostname === '[::1]';
+}
+
+/**
+ * The text as a QR code for a terminal, two rows of modules to a line, with the quiet zone of
+ * four modules that readers need; light modules are drawn as blocks. In colour (on a terminal)
+ * it is drawn white on black whatever the terminal's own colours, so it reads the right way
+ * round on light terminals too.
+ * @param {string} text
+ * @param {{colour?: boolean}} [options]
+ */
+export function terminalQrCode(text, { colour = false } = {}) {
+    const code = qrcode(0, 'M');
+    code.addData(text, 'Byte');
+    code.make();
+    const quiet = 4;
+    const modules = code.getModuleCount();
+    const size = modules + 2 * quiet;
+    const inCode = (/** @type {number} */ at) => at >= quiet && at < modules + quiet;
+    const light = (/** @type {number} */ row, /** @type {number} */ column) => row < size
+        && !(inCode(row) && inCode(column) && code.isDark(row - quiet, column - quiet));
+    const lines = [];
+    for (let row = 0; row < size; row += 2) {
+        let line = '';
+        for (let column = 0; column < size; ++column) {
+            const top = light(row, column);
+            const bottom = light(row + 1, column);
+            line += top && bottom ? '█' : top ? '▀' : bottom ? '▄' : ' ';
+        }
+        lines.push(colour ? `\x1b[97;40m${line}\x1b[0m` : line);
+    }
+    return lines.join('\n');
+}
+
 /** @param {string} message */
 function fail(message, status = 1) {
     console.error(`serve: ${message}`);
@@ -196,13 +236,32 @@ function main() {
     const host = /** @type {string} */ (parsed.values.host);
     serve(folder, { port, host }).then((server) => {
         const { port: listening } = /** @type {import('node:net').AddressInfo} */ (server.address());
-        const [own, ...others] = addressesFor(host, listening);
-        console.log(`ドリルを配信しています (the drill is served):\n  このコンピューター (this computer): ${own}`);
-        for (const address of others) console.log(`  生徒の端末から (pupils' devices): ${address}`);
-        if (others.length === 0 && host === '127.0.0.1') {
-            console.log('  (only this computer can reach it; --host 0.0.0.0 serves the class\'s network)');
+        console.log('ドリルを配信しています (the drill is served).');
+        let toPupils = false;
+        for (const address of addressesFor(host, listening)) {
+            const forPupils = !isThisComputer(new URL(address).hostname);
+            toPupils ||= forPupils;
+            console.log(forPupils ? '\n生徒の端末から (on pupils\' devices):' : '\nこのパソコンから (on this computer):');
+            console.log(`  ドリル (the drill):             ${address}`);
+            console.log(`  先生向けの案内 (for teachers):  ${address}teacher.html`);
+            if (forPupils) {
+                console.log(terminalQrCode(address, { colour: process.stdout.isTTY }).replace(/^/gm, '  '));
+            }
         }
-        console.log('終了は Ctrl+C (stop with Ctrl+C)');
+        if (!toPupils) {
+            console.log('  (only this computer can reach it; --host 0.0.0.0 serves the class\'s network)');
+        } else {
+            // Over plain http a page is no secure context: browsers keep no service worker.
+            console.log(`
+注意: http で配信しています。生徒の端末では、このパソコンが配信している間、ネットワークに
+つながっているときだけドリルを使えます。端末に保存してオフラインで使ったり、ホーム画面に追加
+したりはできません。それには、学校の https のサーバーにドリルを置いてください（先生向けの
+案内を見てください）。
+Note: this is plain http. Pupils' devices can use the drill only while this computer serves
+it and they are online: they cannot keep it for offline use or add it to the home screen.
+For that, put the drill on the school's https server (see the page for teachers).`);
+        }
+        console.log('\n終了するには Ctrl+C を押してください (stop with Ctrl+C).');
     }, (/** @type {NodeJS.ErrnoException} */ error) => {
         const reasons = {
             EADDRINUSE: `port ${port} is already in use; give another port, such as ${port === 65535 ? 8081 : port + 1}`,

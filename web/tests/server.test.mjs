@@ -3,7 +3,7 @@
 // it refuses to start. Serves a folder made here, with the page's own index.html.
 //   node --test web/tests/server.test.mjs
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { connect } from 'node:net';
@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { gunzipSync } from 'node:zlib';
-import { serve } from '../serve.mjs';
+import { serve, terminalQrCode } from '../serve.mjs';
 import { get } from './browser/web-servers.mjs';
 
 const source = fileURLToPath(new URL('../..', import.meta.url));
@@ -251,7 +251,7 @@ describe('starting the server', () => {
         symlinkSync(join(source, 'node_modules'), join(teacher, 'node_modules'));
         const { child, out } = await run([www, '0'], { script: join(teacher, 'web', 'serve.mjs'), until: /Ctrl\+C/ });
         try {
-            assert.match(out, /このコンピューター \(this computer\): http:\/\/127\.0\.0\.1:/);
+            assert.match(out, /ドリル \(the drill\): +http:\/\/127\.0\.0\.1:/);
         } finally {
             child.kill();
         }
@@ -260,14 +260,81 @@ describe('starting the server', () => {
     test('--host 0.0.0.0 serves the network and names each address pupils can type', async () => {
         const { child, out } = await run([www, '0', '--host', '0.0.0.0'], { until: /Ctrl\+C/ });
         try {
+            // Port 0 means any free port: the addresses name the one it got.
+            const port = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(out)?.[1];
+            assert.ok(port, out);
+            assert.ok(out.includes(`先生向けの案内 (for teachers):  http://127.0.0.1:${port}/teacher.html`), out);
             const others = Object.values(networkInterfaces()).flat()
                 .filter((a) => a && !a.internal && a.family === 'IPv4')
                 .map((a) => /** @type {import('node:os').NetworkInterfaceInfo} */ (a).address);
-            for (const address of others) assert.match(out, new RegExp(`http://${address.replaceAll('.', '\\.')}:`));
-            // Port 0 means any free port: the addresses name the one it got.
-            assert.match(out, /http:\/\/127\.0\.0\.1:\d+\//);
+            for (const address of others) {
+                const drill = /** @type {string} */ (`http://${address}:${port}/`);
+                // The drill's address, the teachers' page's, and the drill's as a QR code.
+                const shown = out.slice(out.indexOf(`ドリル (the drill):             ${drill}\n`));
+                assert.ok(shown.startsWith('ドリル'), `${drill} is named:\n${out}`);
+                assert.ok(shown.includes(`先生向けの案内 (for teachers):  ${drill}teacher.html`));
+                assert.equal(readTerminalQrCode(shown.split('\n').slice(2).join('\n')), drill);
+            }
+            // Plain http, and what pupils' devices cannot do over it, in both languages.
+            assert.match(out, /注意: http で配信しています。[^]*オフラインで使ったり、ホーム画面に追加[^]*https のサーバー/);
+            assert.match(out, /Note: this is plain http\.[^]*offline use or add it to the home screen[^]*https server/);
+        } finally {
+            child.kill();
+        }
+    });
+
+    test('on this computer alone, no QR code and no notice: nobody else can reach it', async () => {
+        const { child, out } = await run([www, '0'], { until: /Ctrl\+C/ });
+        try {
+            assert.doesNotMatch(out, /[█▀▄]/);
+            assert.doesNotMatch(out, /注意|Note:/);
+            assert.match(out, /only this computer can reach it; --host 0\.0\.0\.0/);
         } finally {
             child.kill();
         }
     });
 });
+
+describe('the QR code printed in the terminal', () => {
+    for (const address of ['http://192.0.2.2:8080/', 'http://[fd00::2]:8080/', 'http://10.20.30.40:65535/']) {
+        test(`reads back as ${address}, plain and in colour`, () => {
+            assert.equal(readTerminalQrCode(terminalQrCode(address)), address);
+            const coloured = terminalQrCode(address, { colour: true });
+            assert.match(coloured, /^\x1b\[97;40m/, 'white on black whatever the terminal\'s colours');
+            assert.equal(readTerminalQrCode(coloured), address);
+        });
+    }
+});
+
+/**
+ * Reads a QR code drawn in a terminal's block characters (the lines that hold any, from the
+ * start of the text) as a QR reader does: drawn as a picture, then read by zbarimg.
+ * @param {string} text
+ */
+function readTerminalQrCode(text) {
+    const lines = [];
+    for (const line of text.replace(/\x1b\[[0-9;]*m/g, '').split('\n')) {
+        if (!/[█▀▄]/.test(line)) {
+            if (lines.length > 0) break;
+            continue;
+        }
+        lines.push(line.trimStart());
+    }
+    /** @type {boolean[][]} light, pixel by pixel */
+    const rows = lines.flatMap((line) => [[...line].map((c) => c === '█' || c === '▀'),
+        [...line].map((c) => c === '█' || c === '▄')]);
+    const scale = 6;
+    const picture = [`P1 ${rows[0].length * scale} ${rows.length * scale}`];
+    for (const row of rows) {
+        const pixels = row.flatMap((light) => Array(scale).fill(light ? '0' : '1')).join(' ');
+        for (let i = 0; i < scale; ++i) picture.push(pixels);
+    }
+    const folder = mkdtempSync(join(tmpdir(), 'seifu-qr-'));
+    try {
+        writeFileSync(join(folder, 'code.pbm'), `${picture.join('\n')}\n`);
+        return execFileSync('zbarimg', ['--quiet', '--raw', join(folder, 'code.pbm')],
+            { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
