@@ -5,6 +5,7 @@
 #   setup.sh package  building its Debian package too (scripts/package.sh)
 #   setup.sh test     running all its tests as well (scripts/test.sh)
 #   setup.sh bench    its benchmarks too (scripts/bench.sh)
+#   setup.sh release  making a release: the package and the page (scripts/release.sh)
 # Idempotent: when everything is there it only checks, and installs nothing. It changes
 # nothing on the machine but the packages it installs.
 set -euo pipefail
@@ -15,13 +16,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-translations-l10n
   fonts-ipafont-gothic fontconfig
 )
-case $set_ in web | test | bench)
+case $set_ in web | test | bench | release)
   packages+=(emscripten nodejs)
   # Debian packages npm apart from Node.js; a Node.js from elsewhere (NodeSource's) has its own.
   command -v npm >/dev/null || packages+=(npm)
   ;;
 esac
-case $set_ in package | test | bench) packages+=(dpkg-dev) ;; esac
+case $set_ in package | test | bench | release) packages+=(dpkg-dev) ;; esac
+if [ "$set_" = release ]; then packages+=(python3); fi
 if [ "$set_" = test ] || [ "$set_" = bench ]; then
   packages+=(
     googletest libgtest-dev qt6-base-private-dev
