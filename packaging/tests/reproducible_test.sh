@@ -1,54 +1,60 @@
 #!/usr/bin/env bash
-# Builds the Debian package and the browser edition twice from the same sources, as two people
-# would: in folders of different names, at different times, under different umasks (0022 and
-# 0002), the first time with the tests built too (a Release build with Debian's default flags,
-# warnings as errors). The two .deb files, and every file of the two pages, must be the same
-# bit for bit; where they are not, diffoscope shows what differs. Then lintian checks the
-# package: no error, no warning, nothing to note (the hardening among it).
+# Makes the release (scripts/release.sh) twice, as two people would: from two clean clones of
+# the commit checked out, in folders of different names, at different times, under different
+# umasks (0022 and 0002), the first time with the tests built and warnings as errors (Debian's
+# default flags). Every file of the two releases must be the same bit for bit (diffoscope shows
+# what differs), and their checksums must check. Then lintian checks the package (no error, no
+# warning, nothing to note: the hardening among it), and the web archive, unpacked onto nginx,
+# must give a working drill and teachers' page (web/tests/browser/release.test.mjs).
 #   reproducible_test.sh   (from anywhere in the checkout; takes a few minutes)
+# A release is made from a commit: uncommitted changes are not in it, nor tested here.
 set -euo pipefail
 top=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
-source "$top/scripts/source_date.sh"
+commit=$(git -C "$top" rev-parse --verify HEAD)
+if [ -n "$(git -C "$top" status --porcelain --untracked-files=no)" ]; then
+  echo "reproducible: uncommitted changes are not tested; this is commit ${commit:0:12}"
+fi
 work=$(mktemp -d /tmp/seifu-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 first=$work/first/seifu-drill
-second=$work/second-build-of-the-same-commit/src
-mkdir -p "$first" "$second"
-# The sources as they are in this checkout (committed or not), without anything built.
-(cd "$top" && git ls-files -z --cached --others --exclude-standard |
-  xargs -0 tar --create --file=- --no-recursion) | tee >(tar -x -C "$first") | tar -x -C "$second"
-sleep 1  # the two copies are made at different times too
+second=$work/second-clone-of-the-same-commit/src
 
-build_in() {
+release_in() {
   local dir=$1 mask=$2
   shift 2
-  (umask "$mask" && cd "$dir" && bash scripts/package.sh build-deb "$@" >"$dir/deb-path" &&
-    bash scripts/build-web.sh >/dev/null)
+  (umask "$mask" &&
+    git clone --quiet --no-checkout "$top" "$dir" &&
+    git -C "$dir" checkout --quiet --detach "$commit" &&
+    cd "$dir" && bash scripts/release.sh "$@" >"$dir.log" 2>&1) ||
+    { tail -n 30 "$dir.log"; return 1; }
 }
-echo "reproducible: building in $first (umask 0022, with the tests)"
-build_in "$first" 0022 -DSEIFU_BUILD_TESTS=ON -DSEIFU_WERROR=ON
-sleep 2
-echo "reproducible: building in $second (umask 0002)"
-build_in "$second" 0002
+echo "reproducible: the release of ${commit:0:12} in $first (umask 0022, with the tests)"
+release_in "$first" 0022 -DSEIFU_BUILD_TESTS=ON -DSEIFU_WERROR=ON
+sleep 2 # the second is made at another time
+echo "reproducible: the release in $second (umask 0002)"
+release_in "$second" 0002
 
-deb_first=$(cat "$first/deb-path")
-deb_second=$(cat "$second/deb-path")
-pages() { (cd "$1/build-web/www" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
-sha256sum "$deb_first" "$deb_second" | sed "s|$work/||"
 failed=no
-if ! cmp -s "$deb_first" "$deb_second"; then
-  echo "FAIL: the two packages differ:"
-  diffoscope --text - "$deb_first" "$deb_second" || true
-  failed=yes
-fi
-if ! diff <(pages "$first") <(pages "$second"); then
-  echo "FAIL: the two pages differ:"
-  diffoscope --text - "$first/build-web/www" "$second/build-web/www" || true
-  failed=yes
-else
-  echo "the pages: $(pages "$first" | wc -l) files, the same in both builds"
-fi
+(cd "$first/dist" && sha256sum -c SHA256SUMS) || failed=yes
+for file in "$first"/dist/*; do
+  name=${file##*/}
+  if cmp -s "$file" "$second/dist/$name"; then
+    echo "the same in both releases: $name"
+  else
+    echo "FAIL: the two releases differ in $name:"
+    diffoscope --text - "$file" "$second/dist/$name" || true
+    failed=yes
+  fi
+done
+[ "$(ls "$first/dist")" = "$(ls "$second/dist")" ] || { echo "FAIL: the releases hold different files"; failed=yes; }
 
 echo "lintian:"
-lintian --fail-on error,warning,info --display-info --pedantic "$deb_first" || failed=yes
+lintian --fail-on error,warning,info --display-info --pedantic "$first"/dist/*.deb || failed=yes
+
+echo "the web archive, unpacked onto nginx:"
+mkdir "$work/unpacked"
+python3 -m zipfile -e "$first"/dist/*-web.zip "$work/unpacked"
+web=$(echo "$work"/unpacked/*-web)
+chmod -R a+rX "$work" # readable by nginx's workers
+(cd "$top" && SEIFU_RELEASE_WEB=$web node --test web/tests/browser/release.test.mjs) || failed=yes
 [ "$failed" = no ] && echo PASS || exit 1

@@ -28,9 +28,7 @@ export function get(url, headers = {}) {
 }
 
 /** @param {string} name  a file in web/serving/ */
-const shippedPath = (name) => fileURLToPath(new URL(`../../serving/${name}`, import.meta.url));
-/** @param {string} name */
-const shipped = (name) => readFileSync(shippedPath(name), 'utf8');
+const shippedFile = (name) => fileURLToPath(new URL(`../../serving/${name}`, import.meta.url));
 
 /** @returns {Promise<number>} a port nobody listens on just now */
 function freePort() {
@@ -99,12 +97,15 @@ function serverFolder() {
  * drill (such as /math/drill/), as seifu-drill.conf says. Or, plain, as nginx serves any folder
  * out of the box: Last-Modified and ETag, no Cache-Control, no other header.
  * @param {string} folder  readable by nginx's workers
- * @param {{plain?: boolean, drillAt?: string[], port?: number}} [options]  port: the one a
- *   stopped server had, so that the site keeps its origin (and what browsers keep for it)
+ * @param {{plain?: boolean, drillAt?: string[], port?: number, serving?: string}} [options]
+ *   port: the one a stopped server had, so that the site keeps its origin (and what browsers
+ *   keep for it); serving: the folder of configurations to use (a release's), not web/serving/
  */
-export async function startNginx(folder, { plain = false, drillAt = [], port: wanted } = {}) {
+export async function startNginx(folder, { plain = false, drillAt = [], port: wanted, serving } = {}) {
     const prefix = serverFolder();
     const port = wanted ?? await freePort();
+    const shippedPath = (/** @type {string} */ name) => (serving ? join(serving, name) : shippedFile(name));
+    const shipped = (/** @type {string} */ name) => readFileSync(shippedPath(name), 'utf8');
     const snippet = (/** @type {string} */ text) => text
         .replaceAll('include snippets/seifu-drill.conf;', `include ${shippedPath('nginx/seifu-drill.conf')};`);
     let site;
@@ -160,7 +161,7 @@ export async function startPython(folder) {
 export async function startApache(folder) {
     const prefix = serverFolder();
     const port = await freePort();
-    const site = shipped('apache.conf')
+    const site = readFileSync(shippedFile('apache.conf'), 'utf8')
         .replace('<VirtualHost *:80>', `<VirtualHost 127.0.0.1:${port}>`)
         .replaceAll('/var/www/seifu-drill', folder);
     writeFileSync(join(prefix, 'site.conf'), site);
