@@ -14,6 +14,7 @@ import { parseArgs } from 'node:util';
 import compression from 'compression';
 import qrcode from 'qrcode-generator';
 import serveStatic from 'serve-static';
+import { qrModules } from './page/qr-modules.js';
 
 /**
  * How long a browser may keep a file of the page. The page and the manifest are checked again
@@ -173,23 +174,16 @@ function isThisComputer(hostname) {
 }
 
 /**
- * The text as a QR code for a terminal, two rows of modules to a line, with the quiet zone of
- * four modules that readers need; light modules are drawn as blocks. In colour (on a terminal)
- * it is drawn white on black whatever the terminal's own colours, so it reads the right way
- * round on light terminals too.
+ * The text as a QR code for a terminal, two rows of modules to a line; light modules are drawn
+ * as blocks. In colour (on a terminal) it is drawn white on black whatever the terminal's own
+ * colours, so it reads the right way round on light terminals too.
  * @param {string} text
  * @param {{colour?: boolean}} [options]
  */
 export function terminalQrCode(text, { colour = false } = {}) {
-    const code = qrcode(0, 'M');
-    code.addData(text, 'Byte');
-    code.make();
-    const quiet = 4;
-    const modules = code.getModuleCount();
-    const size = modules + 2 * quiet;
-    const inCode = (/** @type {number} */ at) => at >= quiet && at < modules + quiet;
+    const { size, isDark } = qrModules(qrcode, text);
     const light = (/** @type {number} */ row, /** @type {number} */ column) => row < size
-        && !(inCode(row) && inCode(column) && code.isDark(row - quiet, column - quiet));
+        && !isDark(row, column);
     const lines = [];
     for (let row = 0; row < size; row += 2) {
         let line = '';

@@ -37,6 +37,13 @@ for page in share/man/man1/seifu-drill.1.gz share/man/ja/man1/seifu-drill.1.gz; 
 done
 MANWIDTH=80 man -l "$prefix/share/man/ja/man1/seifu-drill.1.gz" | grep -q '正の数・負の数' ||
   fail "the Japanese manual page is not in Japanese"
+# The English page read with no locale at all (an ssh session, a root shell), where the
+# terminal shows no Japanese: whole, the window's Japanese words named by their readings.
+plain=$(env -u LC_ALL -u LANG -u LANGUAGE MANWIDTH=80 man --warnings -l \
+  "$prefix/share/man/man1/seifu-drill.1.gz" 2>&1)
+! grep -q -i 'warning' <<<"$plain" || fail "the English page warns without a locale: $plain"
+! grep -q '""' <<<"$plain" || fail "the English page shows empty quotes without a locale"
+grep -q '"Shutsudai" (pose)' <<<"$plain" || fail "the English page does not read 出題 without a locale"
 
 cmp -s "$prefix/share/icons/hicolor/32x32/apps/$id.png" "$(dirname "$0")/../../assets/icon.png" ||
   fail "the installed icon is not the window's icon"

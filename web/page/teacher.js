@@ -1,6 +1,7 @@
 // The teachers' page: the drill's own address as the teacher's browser sees it (this page
 // stands in the drill's folder, so it is right at a site's root and in any folder), drawn as
 // a QR code to show the class or to print, and what that address lets pupils' devices do.
+import { qrModules } from './qr-modules.js';
 import qrcode from './qrcode.js';
 
 /** @param {string} id */
@@ -24,22 +25,16 @@ function isThisComputer(host) {
 }
 
 /**
- * Draws the text as a QR code in the picture: dark squares on white, with the quiet zone of
- * four modules around it that readers need.
+ * Draws the text as a QR code in the picture: dark squares on white.
  * @param {SVGSVGElement} picture
  * @param {string} text
  */
 function drawQrCode(picture, text) {
-    const code = qrcode(0, 'M');
-    code.addData(text, 'Byte');
-    code.make();
-    const quiet = 4;
-    const modules = code.getModuleCount();
-    const size = modules + 2 * quiet;
+    const { size, isDark } = qrModules(qrcode, text);
     let squares = '';
-    for (let row = 0; row < modules; ++row) {
-        for (let column = 0; column < modules; ++column) {
-            if (code.isDark(row, column)) squares += `M${column + quiet} ${row + quiet}h1v1h-1z`;
+    for (let row = 0; row < size; ++row) {
+        for (let column = 0; column < size; ++column) {
+            if (isDark(row, column)) squares += `M${column} ${row}h1v1h-1z`;
         }
     }
     const shape = (/** @type {string} */ name, /** @type {Record<string, string>} */ attributes) => {

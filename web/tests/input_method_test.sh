@@ -8,8 +8,9 @@ here=$(dirname "$(readlink -f "$0")")
 top=$(readlink -f "$here/../..")
 stage=$(mktemp -d /tmp/seifu-ime-page.XXXXXX)
 trap 'rm -rf "$stage"' EXIT
-mkdir -p "$stage/web/tests/browser" "$stage/node_modules"
+mkdir -p "$stage/web/tests/browser" "$stage/web/page" "$stage/node_modules"
 cp "$top/web/serve.mjs" "$stage/web/"
+cp "$top"/web/page/{qr-modules.js,package.json} "$stage/web/page/"
 cp "$here"/browser/{engines,page-state,input-method.test}.mjs "$stage/web/tests/browser/"
 cp -r "$1" "$stage/www"
 # The browsers' drivers and the server's packages; not the type checker.

@@ -246,8 +246,11 @@ describe('starting the server', () => {
 
     test('from a folder whose path has a space and Japanese in it', async () => {
         const teacher = join(work, '先生 の資料', 'seifu-drill');
-        mkdirSync(join(teacher, 'web'), { recursive: true });
+        mkdirSync(join(teacher, 'web', 'page'), { recursive: true });
         copyFileSync(serverScript, join(teacher, 'web', 'serve.mjs'));
+        for (const file of ['qr-modules.js', 'package.json']) {
+            copyFileSync(join(source, 'web', 'page', file), join(teacher, 'web', 'page', file));
+        }
         symlinkSync(join(source, 'node_modules'), join(teacher, 'node_modules'));
         const { child, out } = await run([www, '0'], { script: join(teacher, 'web', 'serve.mjs'), until: /Ctrl\+C/ });
         try {

@@ -62,28 +62,40 @@ async function untilAsked(url, file, since) {
     await sleep(500); // whatever comes with it
 }
 
+/**
+ * Reads the console through a Playwright or a Puppeteer page, whose calls are the same.
+ * @param {() => Promise<{page: any, close: () => Promise<void>}>} openPage  in a context of its
+ *   own each time: nothing kept from another load (a service worker, say)
+ * @returns {ConsoleReader}
+ */
+function pageConsole(openPage) {
+    return async (url, lastAsked) => {
+        const since = asked.length;
+        const { page, close } = await openPage();
+        /** @type {string[]} */
+        const said = [];
+        page.on('console', (/** @type {any} */ message) => said.push(`${message.type()}: ${message.text()}`));
+        page.on('pageerror', (/** @type {Error} */ error) => said.push(`error: ${error.message}`));
+        await page.goto(url);
+        if (lastAsked) {
+            await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+            await untilAsked(url, lastAsked, since);
+        } else {
+            await sleep(1000);
+        }
+        await close();
+        return said;
+    };
+}
+
 /** @returns {Promise<{reader: ConsoleReader, close: () => Promise<void>}>} */
 async function chromiumConsole() {
     const browser = await launchChromium();
     return {
-        async reader(url, lastAsked) {
-            const since = asked.length;
+        reader: pageConsole(async () => {
             const context = await browser.newContext();
-            const page = await context.newPage();
-            /** @type {string[]} */
-            const said = [];
-            page.on('console', (message) => said.push(`${message.type()}: ${message.text()}`));
-            page.on('pageerror', (error) => said.push(`uncaught: ${error.message}`));
-            await page.goto(url);
-            if (lastAsked) {
-                await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-                await untilAsked(url, lastAsked, since);
-            } else {
-                await sleep(500);
-            }
-            await context.close();
-            return said;
-        },
+            return { page: await context.newPage(), close: () => context.close() };
+        }),
         close: () => browser.close(),
     };
 }
@@ -95,25 +107,10 @@ async function firefoxConsole() {
         protocol: 'webDriverBiDi',
     });
     return {
-        async reader(url, lastAsked) {
-            const since = asked.length;
-            // A context of its own each time: nothing kept from another load.
+        reader: pageConsole(async () => {
             const context = await browser.createBrowserContext();
-            const page = await context.newPage();
-            /** @type {string[]} */
-            const said = [];
-            page.on('console', (message) => said.push(`${message.type()}: ${message.text()}`));
-            page.on('pageerror', (error) => said.push(`error: ${error.message}`));
-            await page.goto(url);
-            if (lastAsked) {
-                await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-                await untilAsked(url, lastAsked, since);
-            } else {
-                await sleep(1000);
-            }
-            await context.close();
-            return said;
-        },
+            return { page: await context.newPage(), close: () => context.close() };
+        }),
         close: () => browser.close(),
     };
 }
