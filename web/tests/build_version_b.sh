@@ -10,6 +10,8 @@ out=$2
 rm -rf "$out"
 mkdir -p "$out/source"
 cp -r "$source_folder"/{CMakeLists.txt,assets,drill,flow,web} "$out/source/"
+# The page's npm packages (the QR code library) as the checkout has them.
+ln -s "$source_folder/node_modules" "$out/source/node_modules"
 cd "$out/source"
 # Each part says which version it belongs to: the page and its script by an attribute of the
 # page, the style sheet by a property, the C++ by its version number (A's with ".1" after it).
