@@ -133,8 +133,11 @@ async function webKitConsole() {
                 if (lastAsked) await untilAsked(url, lastAsked, since);
                 else for (let i = 0; i < 100 && !output.includes('CONSOLE'); ++i) await sleep(50);
             } finally {
+                const ended = new Promise((done) => { browser.once('exit', done); });
                 browser.kill();
-                rmSync(home, { recursive: true, force: true });
+                await ended;
+                // WebKit's helper processes may still be writing their caches for a moment.
+                rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
             }
             return output.split('\n').filter((line) => line.includes('CONSOLE'));
         },
