@@ -3,6 +3,9 @@
 #   accessibility_status            IsEnabled=… ScreenReaderEnabled=…
 #   accessible_applications         one line per application: BUS-NAME PID TOOLKIT
 #   application_windows BUS-NAME    the names of the application's windows, one a line
+#   until_bus_up_with_status_off    waits for the bus; fails if its status is already on
+#   expect_the_drill_once PID       fails unless the bus holds one application for the process,
+#                                   Qt's, with the drill's window
 
 # A property of the session's accessibility status (org.a11y.Status), true or false.
 status_of() {
@@ -49,4 +52,37 @@ application_windows() {
         on_accessibility_bus --dest="$1" "$path" org.freedesktop.DBus.Properties.Get \
             string:org.a11y.atspi.Accessible string:Name
     done
+}
+
+# Waits for the session's accessibility bus to answer; a status already on would leave a test
+# of turning it on proving nothing.
+until_bus_up_with_status_off() {
+    for _ in $(seq 1 50); do
+        [ -n "$(accessibility_bus 2>/dev/null)" ] && break
+        sleep 0.1
+    done
+    local status
+    status=$(accessibility_status)
+    echo "before the drill: $status"
+    [ "$status" = "IsEnabled=false ScreenReaderEnabled=false" ] ||
+        { echo "FAIL: the accessibility status is already on; the test would prove nothing"; return 1; }
+}
+
+# One application for the drill's process, no second one that a screen reader would list, and
+# in it the drill's window.
+expect_the_drill_once() {
+    local applications drills windows
+    applications=$(accessible_applications)
+    echo "on the accessibility bus:"
+    sed 's/^/    /' <<<"$applications"
+    drills=$(awk -v pid="$1" '$2 == pid' <<<"$applications")
+    if [ -z "$drills" ] || [ "$(wc -l <<<"$drills")" != 1 ] ||
+        [ "$(awk '{ print $3 }' <<<"$drills")" != Qt ]; then
+        echo "FAIL: the drill's process (pid $1) is not exactly one Qt application on the bus"
+        return 1
+    fi
+    windows=$(application_windows "$(awk '{ print $1 }' <<<"$drills")")
+    echo "its windows: $windows"
+    [ "$windows" = "せいのかず ふのかずの けいさんれんしゅう" ] ||
+        { echo "FAIL: the drill's windows on the bus: $windows"; return 1; }
 }

@@ -16,12 +16,7 @@ export GSETTINGS_BACKEND=memory
 launcher=$!
 drill=
 trap 'kill $drill $launcher 2>/dev/null || true' EXIT
-for _ in $(seq 1 50); do
-    [ -n "$(accessibility_bus 2>/dev/null)" ] && break
-    sleep 0.1
-done
-[ "$(accessibility_status)" = "IsEnabled=false ScreenReaderEnabled=false" ] ||
-    { echo "FAIL: the accessibility status is already on; the test would prove nothing"; exit 1; }
+until_bus_up_with_status_off
 
 env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$WESTON_WAYLAND_DISPLAY" "$program" \
     >"$XDG_RUNTIME_DIR/drill.out" 2>&1 &
@@ -34,17 +29,6 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     variant:boolean:true >/dev/null
 sleep 1
 echo "status: $(accessibility_status)"
-applications=$(accessible_applications)
-echo "on the accessibility bus:"
-sed 's/^/    /' <<<"$applications"
-drills=$(awk -v pid="$drill" '$2 == pid' <<<"$applications")
-if [ -z "$drills" ] || [ "$(wc -l <<<"$drills")" != 1 ] || [ "$(awk '{ print $3 }' <<<"$drills")" != Qt ]; then
-    echo "FAIL: the drill's process (pid $drill) is not exactly one Qt application on the bus"
-    exit 1
-fi
-windows=$(application_windows "$(awk '{ print $1 }' <<<"$drills")")
-echo "its windows: $windows"
 # On native Wayland the drill's own frame holds it, under the same name.
-[ "$windows" = "せいのかず ふのかずの けいさんれんしゅう" ] ||
-    { echo "FAIL: the drill's windows on the bus: $windows"; exit 1; }
+expect_the_drill_once "$drill"
 echo PASS

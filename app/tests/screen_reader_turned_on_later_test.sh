@@ -17,14 +17,7 @@ program=$2
 theme=$3
 
 start_accessibility_bus
-for _ in $(seq 1 50); do
-    [ -n "$(accessibility_bus 2>/dev/null)" ] && break
-    sleep 0.1
-done
-status=$(accessibility_status)
-echo "before the drill: $status"
-[ "$status" = "IsEnabled=false ScreenReaderEnabled=false" ] ||
-    { echo "FAIL: the accessibility status is already on; the test would prove nothing"; exit 1; }
+until_bus_up_with_status_off
 
 theme_setting=()
 [ "$theme" = none ] || theme_setting=(QT_QPA_PLATFORMTHEME="$theme")
@@ -43,16 +36,6 @@ problem_said=$(wait_for_speech 'notification だい1もん ')
 wait_for_speech '^こたえ text'
 echo "heard: $problem_said"
 
-# One application for the drill's process: no second one that a screen reader would list.
-applications=$(accessible_applications)
-echo "on the accessibility bus:"
-sed 's/^/    /' <<<"$applications"
-drills=$(awk -v pid="$drill" '$2 == pid' <<<"$applications")
-if [ "$(wc -l <<<"$drills")" != 1 ] || [ "$(awk '{ print $3 }' <<<"$drills")" != Qt ]; then
-    echo "FAIL: the drill's process (pid $drill) is not exactly one Qt application on the bus"
-    exit 1
-fi
-windows=$(application_windows "$(awk '{ print $1 }' <<<"$drills")")
-[ "$windows" = "せいのかず ふのかずの けいさんれんしゅう" ] ||
-    { echo "FAIL: the drill's windows on the bus: $windows"; exit 1; }
+# On the bus, the drill alone: no second application that a screen reader would list.
+expect_the_drill_once "$drill"
 echo PASS

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QAccessible>
 #include <QColor>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
-#include <cstdio>
 #include <utility>
 
 #include "window/tests/window_driver.h"

@@ -53,10 +53,9 @@ after(async () => {
 async function drillServedAt(folder) {
     const root = join(site, folder === '' ? 'root' : 'school');
     cpSync(www, join(root, folder), { recursive: true });
-    for (let dir = root, rest = folder.split('/').filter(Boolean); ; dir = join(dir, /** @type {string} */ (rest.shift()))) {
-        chmodSync(dir, 0o755); // readable by nginx's workers
-        if (rest.length === 0) break;
-    }
+    // Readable by nginx's workers, down to the copy.
+    const parts = folder.split('/').filter(Boolean);
+    for (let depth = 0; depth <= parts.length; ++depth) chmodSync(join(root, ...parts.slice(0, depth)), 0o755);
     chmodSync(site, 0o755);
     const server = await startNginx(root, folder === '' ? {} : { drillAt: [`/${folder}`] });
     servers.push(server);
